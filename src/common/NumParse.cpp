@@ -1,0 +1,104 @@
+#include "common/NumParse.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "common/Exceptions.h"
+#include "common/Locale.h"
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+bool TryStrToFloat(std::string_view text, double& out, char decimalSep) {
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b])) ++b;
+    while (e > b && IsBlank(text[e - 1])) --e;
+    if (b == e || e - b > 400) return false;
+
+    // Validate and copy into a point-separated buffer for from_chars.
+    char buf[404];
+    size_t n = 0, i = b;
+    bool neg = false;
+    if (text[i] == '+' || text[i] == '-') {
+        neg = text[i] == '-';
+        ++i;
+    }
+    int mantDigits = 0;
+    while (i < e && IsDigit(text[i])) { buf[n++] = text[i++]; ++mantDigits; }
+    if (i < e && text[i] == decimalSep) {
+        buf[n++] = '.';
+        ++i;
+        while (i < e && IsDigit(text[i])) { buf[n++] = text[i++]; ++mantDigits; }
+    }
+    if (mantDigits == 0) return false;
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        buf[n++] = 'e';
+        ++i;
+        if (i < e && (text[i] == '+' || text[i] == '-')) buf[n++] = text[i++];
+        int expDigits = 0;
+        while (i < e && IsDigit(text[i])) { buf[n++] = text[i++]; ++expDigits; }
+        if (expDigits == 0) return false;
+    }
+    if (i != e) return false;
+
+    double v = 0;
+    auto res = std::from_chars(buf, buf + n, v, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow is not a usable number.
+        bool expNeg = false;
+        for (size_t k = 0; k < n; ++k)
+            if (buf[k] == 'e') expNeg = (k + 1 < n && buf[k + 1] == '-');
+        if (!expNeg) return false;
+        v = 0.0;
+    } else if (res.ec != std::errc() || res.ptr != buf + n) {
+        return false;
+    }
+    if (!std::isfinite(v)) return false;
+    out = neg ? -v : v;
+    return true;
+}
+
+double SafeStrToF(std::string_view text, double Default) {
+    double v;
+    if (TryStrToFloat(text, v, '.')) return v;
+    char sep = FormatSettings().DecimalSeparator;
+    if (sep != '.' && TryStrToFloat(text, v, sep)) return v;
+    return Default;
+}
+
+double ReadFloatLocale(std::string_view text, double Default) {
+    double v;
+    return TryStrToFloat(text, v, FormatSettings().DecimalSeparator) ? v : Default;
+}
+
+double StrToFloat(std::string_view text) {
+    double v;
+    if (!TryStrToFloat(text, v, FormatSettings().DecimalSeparator))
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return v;
+}
+
+bool TryStrToInt(std::string_view text, long long& out) {
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b])) ++b;
+    while (e > b && IsBlank(text[e - 1])) --e;
+    if (b == e) return false;
+    size_t i = b;
+    if (text[i] == '+') {
+        ++i;
+        if (i == e || !IsDigit(text[i])) return false;
+    }
+    long long v = 0;
+    auto res = std::from_chars(text.data() + i, text.data() + e, v, 10);
+    if (res.ec != std::errc() || res.ptr != text.data() + e) return false;
+    out = v;
+    return true;
+}
+
+long long StrToIntDef(std::string_view text, long long Default) {
+    long long v;
+    return TryStrToInt(text, v) ? v : Default;
+}
