@@ -8,6 +8,8 @@
 #include "common/Exceptions.h"
 #include "common/Rounding.h"
 
+__extension__ typedef __int128 i128;  // exact intermediate for products and quotients
+
 class Fixed4 {
 public:
     static constexpr int64_t Scale = 10000;
@@ -27,22 +29,22 @@ public:
     friend Fixed4 operator-(Fixed4 a, Fixed4 b) { return FromRaw(a.FRaw - b.FRaw); }
     friend Fixed4 operator-(Fixed4 a) { return FromRaw(-a.FRaw); }
     friend Fixed4 operator*(Fixed4 a, Fixed4 b) {
-        return FromRaw(DivRound(static_cast<__extension__ __int128>(a.FRaw) * b.FRaw, Scale));
+        return FromRaw(DivRound(static_cast<i128>(a.FRaw) * b.FRaw, Scale));
     }
     friend Fixed4 operator/(Fixed4 a, Fixed4 b) {
         if (b.FRaw == 0) throw Exception("Division by zero");
-        return FromRaw(DivRound(static_cast<__extension__ __int128>(a.FRaw) * Scale, b.FRaw));
+        return FromRaw(DivRound(static_cast<i128>(a.FRaw) * Scale, b.FRaw));
     }
     friend constexpr bool operator==(Fixed4 a, Fixed4 b) { return a.FRaw == b.FRaw; }
     friend constexpr auto operator<=>(Fixed4 a, Fixed4 b) { return a.FRaw <=> b.FRaw; }
 
 private:
     // n / d rounded half to even.
-    static int64_t DivRound(__extension__ __int128 n, __extension__ __int128 d) {
+    static int64_t DivRound(i128 n, i128 d) {
         if (d < 0) { n = -n; d = -d; }
-        __extension__ __int128 q = n / d, r = n % d;
+        i128 q = n / d, r = n % d;
         if (r < 0) { r += d; q -= 1; }  // floor division
-        __extension__ __int128 twice = r * 2;
+        i128 twice = r * 2;
         if (twice > d || (twice == d && (q & 1) != 0)) q += 1;
         return static_cast<int64_t>(q);
     }
