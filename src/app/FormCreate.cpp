@@ -1,0 +1,70 @@
+// Start-up, first show, keyboard commands and shutdown of the main window.
+#include <algorithm>
+#include <filesystem>
+
+#include "app/TFormPreview.h"
+#include "common/NumFormat.h"
+#include "common/NumParse.h"
+#include "common/Paths.h"
+#include "ui/Application.h"
+
+void TFormPreview::FormCreate() {
+    Caption = "Ondrix Preview (Clean Sandbox)";
+    FFs = 100;
+    FIsRunning = false;
+
+    EnsureSeries();
+    auto timeLabel = [this](double v, std::string& text) { AxisTimeGetLabel(v, text); };
+    chTotal->BottomAxis().OnGetLabel = timeLabel;
+    chT->BottomAxis().OnGetLabel = timeLabel;
+
+    // Speed track bar: a position outside 1..150 is brought back in before it is used.
+    tbSpeed->SetRange(tbSpeed->Min(), 150);
+    if (tbSpeed->Position() < 1) tbSpeed->SetPosition(10);
+    FSpeedFactor = std::clamp(tbSpeed->Position(), 1, 150);
+    lblSpeed->SetCaption(Format("Speed: %dx", FSpeedFactor));
+
+    EnsureTempChart();
+    cbJsonType->SetItemIndex(0);
+    SetupAxes(0);
+    tmPlay->SetEnabled(false);
+
+    chkInterp->OnClick = [this] { chkInterpClick(); };
+    PcParams->OnChange = [this] { PcParamsChange(); };
+
+    DrawReferenceWave();
+
+    ImaxLim = SafeStrToF(EdClampMax->Text(), 10);
+    IminLim = SafeStrToF(EdClampMin->Text(), 0);
+    VmaxLim = 5;
+    VminLim = 0;
+
+    ShowHint = true;
+    HintPause = 400;
+    HintHidePause = 4000;
+
+    KeyPreview = true;
+}
+
+void TFormPreview::FormShow() { DrawReferenceWave(); }
+
+bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
+    if (key == VK_F1) {
+        Host& host = TheHost();
+        const std::string path = PathCombine(host.ProgramDir(), "WQSim_Help.html");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) host.OpenWithDesktop(path);
+        else host.ShowMessage("Help file not found:\r\n" + path);
+        return true;
+    }
+    (void)shift;
+    return false;
+}
+
+void TFormPreview::FormDestroy() {
+    tmPlay->SetEnabled(false);
+    FSerWaveRef = FSerWave = FSerT = nullptr;
+    for (auto*& s : FSerPS_I) s = nullptr;
+    for (auto*& s : FSerPS_V) s = nullptr;
+    FSerTotal_I = FSerTotal_V = nullptr;
+}

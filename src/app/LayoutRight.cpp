@@ -1,0 +1,154 @@
+// Right panel: charging mode, power-source tabs, pack and charge tabs, temperature panel,
+// OCV chart.
+#include "app/TFormPreview.h"
+
+void TFormPreview::CreateRightPanel(TWinControl* parent) {
+    pnWQCMode = Make<TPanel>(parent, "pnWQCMode");
+    pnWQCMode->Layout = TLayoutKind::Grid;
+    pnWQCMode->Columns = 2;
+    lblWQCMode = Make<TLabel>(pnWQCMode, "lblWQCMode");
+    lblWQCMode->SetCaption("WQC Mode:");
+    cbWQCMode = Make<TComboBox>(pnWQCMode, "cbWQCMode");
+    cbWQCMode->Style = TComboStyle::DropDownList;
+    cbWQCMode->Items().Assign(
+        {"WQC Pulsed - Mega Charge", "WQC Grid Decoupling - Grid flat", "Mega Charge Aggressive (High C-rate)"});
+    lblMegaC = Make<TLabel>(pnWQCMode, "lblMegaC");
+    lblMegaC->SetCaption("C-Rate");
+    lblMegaC->SetVisible(false);
+    edtMegaC = Make<TEdit>(pnWQCMode, "edtMegaC");
+    edtMegaC->SetText("1.6");
+    edtMegaC->SetVisible(false);
+
+    PageControlPS = Make<TPageControl>(parent, "PageControlPS");
+    for (int n = 1; n <= 4; ++n) CreatePSTab(n);
+    TabPS1 = PageControlPS->Pages(0);
+    TabPS2 = PageControlPS->Pages(1);
+    TabPS3 = PageControlPS->Pages(2);
+    TabPS4 = PageControlPS->Pages(3);
+
+    pcPack = Make<TPageControl>(parent, "pcPack");
+    TapPack = Make<TTabSheet>(pcPack, "TapPack", "Pack");
+    TapPack->Layout = TLayoutKind::Grid;
+    TapPack->Columns = 2;
+    lblMake = Make<TLabel>(TapPack, "lblMake");
+    lblMake->SetCaption("Make");
+    cbMake = Make<TComboBox>(TapPack, "cbMake");
+    lblModel = Make<TLabel>(TapPack, "lblModel");
+    lblModel->SetCaption("Model");
+    cbModel = Make<TComboBox>(TapPack, "cbModel");
+    lblVariant = Make<TLabel>(TapPack, "lblVariant");
+    lblVariant->SetCaption("Variant");
+    cbVariant = Make<TComboBox>(TapPack, "cbVariant");
+    Make<TLabel>(TapPack, "lbl_edPackId")->SetCaption("Pack ID");
+    edPackId = Make<TEdit>(TapPack, "edPackId");
+    btnApplyPack = Make<TButton>(TapPack, "btnApplyPack");
+    btnApplyPack->SetCaption("Apply Pack");
+    btnApplyPack->ColumnSpan = 2;
+
+    TapCharge = Make<TTabSheet>(pcPack, "TapCharge", "Charge");
+    TapCharge->Layout = TLayoutKind::Grid;
+    TapCharge->Columns = 2;
+    auto labelled = [&](TLabel*& lbl, const char* lname, const char* caption, TEdit*& ed, const char* ename,
+                        const char* text) {
+        lbl = Make<TLabel>(TapCharge, lname);
+        lbl->SetCaption(caption);
+        ed = Make<TEdit>(TapCharge, ename);
+        ed->SetText(text);
+    };
+    labelled(lblInitSOC, "lblInitSOC", "Init SOC (%)", edInitSOC, "edInitSOC", "20");
+    labelled(lblTargetSOC, "lblTargetSOC", "Target SOC (%)", edTargetSOC, "edTargetSOC", "80");
+    labelled(lblTempC, "lblTempC", "Amb.Temp", edTempC, "edTempC", "24");
+    btnCalcCharge = Make<TButton>(TapCharge, "btnCalcCharge");
+    btnCalcCharge->SetCaption("Calc Charge Time");
+    btnCalcPattern = Make<TButton>(TapCharge, "btnCalcPattern");
+    btnCalcPattern->SetCaption("Calc Pattern");
+    btnAISuggest = Make<TButton>(TapCharge, "btnAISuggest");
+    btnAISuggest->SetCaption("AI Suggest Pattern");
+    btnAnalyzeResults = Make<TButton>(TapCharge, "btnAnalyzeResults");
+    btnAnalyzeResults->SetCaption("AI Analyze Results");
+    lblChargeResult = Make<TLabel>(TapCharge, "lblChargeResult");
+    lblChargeResult->ColumnSpan = 2;
+    const TFont mono{"Consolas", 11, clDefault, false};
+    MemoChargeCalc = Make<TMemo>(TapCharge, "MemoChargeCalc");
+    MemoChargeCalc->SetFont(mono);
+    MemoChargeCalc->ColumnSpan = 2;
+    MemoChargeCalc->Height = 180;
+    MemoAIStatus = Make<TMemo>(TapCharge, "MemoAIStatus");
+    MemoAIStatus->SetFont(mono);
+    MemoAIStatus->VerticalScrollBar = false;
+    MemoAIStatus->ColumnSpan = 2;
+    MemoAIStatus->Height = 90;
+    pcPack->SetActivePage(TapCharge);
+
+    pnTemp = Make<TPanel>(parent, "pnTemp");
+    pnTemp->Layout = TLayoutKind::Grid;
+    pnTemp->Columns = 2;
+    lblTemp = Make<TLabel>(pnTemp, "lblTemp");
+    lblTemp->SetCaption("h_conv [W/K]");
+    edtTemp = Make<TEdit>(pnTemp, "edtTemp");
+    edtTemp->SetText("1.8");
+    lblTempMax = Make<TLabel>(pnTemp, "lblTempMax");
+    lblTempMax->SetCaption("Max Temp (C):");
+    edTempmax = Make<TEdit>(pnTemp, "edTempmax");
+    edTempmax->SetText("55");
+    chT = Make<TChart>(pnTemp, "chT");
+    chT->Height = 150;
+    chT->ColumnSpan = 2;
+    serTemp = MakeSeries(chT, "serTemp", "serTemp", clDefault);
+
+    chOCV = Make<TChart>(parent, "chOCV");
+    chOCV->Height = 170;
+    chOCV->SetTitle("OCV vs SOC");
+    serOCVLine = MakeSeries(chOCV, "serOCVLine", "OCV", clYellow);
+    serOCVLine->PenWidth = 2;
+    serOCVLine->Pointer.Visible = true;
+    serOCVLine->Pointer.Style = TPointerStyle::SmallDot;
+}
+
+void TFormPreview::CreatePSTab(int n) {
+    const std::string s = std::to_string(n);
+    const int i = n - 1;
+    TTabSheet* tab = Make<TTabSheet>(PageControlPS, "TabPS" + s, "PS" + s);
+    tab->Layout = TLayoutKind::Grid;
+    tab->Columns = 2;
+
+    cbPSEnable[i] = Make<TCheckBox>(tab, "cbPS" + s + "Enable");
+    cbPSEnable[i]->SetCaption("Enable");
+    cbPSEnable[i]->ColumnSpan = 2;
+
+    static const char* const sourceNames[4] = {"ComboBox1", "ComboBox2", "cbPS3Source", "cbPS4Source"};
+    Make<TLabel>(tab, std::string("lbl_") + sourceNames[i])->SetCaption("Source Type");
+    cbPSSource[i] = Make<TComboBox>(tab, sourceNames[i]);
+    cbPSSource[i]->Items().Assign({"Grid", "BESS'", "Generator", "PV"});
+    cbPSSource[i]->SetText("Grid");
+
+    static const char* const shares[4] = {"50", "50", "0", "0"};
+    edPSShare[i] = MakeSetting(tab, "edPS" + s + "Share", "Share (%)", shares[i]);
+    static const char* const phaseCaptions[4] = {"Phase (%)", "Time shift (ms)", "Time shift  (ms)", "Time shift (ms)"};
+    static const char* const phases[4] = {"0", "25", "50", "75"};
+    edPSPhase[i] = MakeSetting(tab, "edPS" + s + "Phase", phaseCaptions[i], phases[i]);
+    edPSIMax[i] = MakeSetting(tab, "edPS" + s + "IMax", "I max (clamp)", "0");
+    edPSVMax[i] = MakeSetting(tab, "edPS" + s + "VMax", "V max (clamp)", "0");
+    Make<TLabel>(tab, "lbl_cbPS" + s + "Mode")->SetCaption("Mode");
+    cbPSMode[i] = Make<TComboBox>(tab, "cbPS" + s + "Mode");
+    cbPSMode[i]->Items().Assign({"Follow Target", "Base Only", "Micro Only", "Hybrid"});
+    cbPSMode[i]->SetText("Follow Target");
+    edPSResp[i] = MakeSetting(tab, "edPS" + s + "Resp", n == 1 ? "PS Responce Time (ms)" : "PS responce time (ms)", "0");
+
+    TCheckBox** enable[4] = {&cbPS1Enable, &cbPS2Enable, &cbPS3Enable, &cbPS4Enable};
+    TComboBox** source[4] = {&ComboBox1, &ComboBox2, &cbPS3Source, &cbPS4Source};
+    TEdit** share[4] = {&edPS1Share, &edPS2Share, &edPS3Share, &edPS4Share};
+    TEdit** phase[4] = {&edPS1Phase, &edPS2Phase, &edPS3Phase, &edPS4Phase};
+    TEdit** imax[4] = {&edPS1IMax, &edPS2IMax, &edPS3IMax, &edPS4IMax};
+    TEdit** vmax[4] = {&edPS1VMax, &edPS2VMax, &edPS3VMax, &edPS4VMax};
+    TComboBox** mode[4] = {&cbPS1Mode, &cbPS2Mode, &cbPS3Mode, &cbPS4Mode};
+    TEdit** resp[4] = {&edPS1Resp, &edPS2Resp, &edPS3Resp, &edPS4Resp};
+    *enable[i] = cbPSEnable[i];
+    *source[i] = cbPSSource[i];
+    *share[i] = edPSShare[i];
+    *phase[i] = edPSPhase[i];
+    *imax[i] = edPSIMax[i];
+    *vmax[i] = edPSVMax[i];
+    *mode[i] = cbPSMode[i];
+    *resp[i] = edPSResp[i];
+}

@@ -1,0 +1,66 @@
+#include "app/TFormPreview.h"
+
+TFormPreview::TFormPreview() {
+    FRoot = Make<TPanel>(nullptr, "FormPreview");
+    FRoot->Layout = TLayoutKind::Horizontal;
+    FRoot->Width = DesignWidth;
+    FRoot->Height = DesignHeight;
+
+    LeftPanel = Make<TPanel>(FRoot, "LeftPanel");
+    LeftPanel->Width = 433;
+    SplitL = Make<TSplitter>(FRoot, "SplitL");
+    CenterPanel = Make<TPanel>(FRoot, "CenterPanel");
+    TopPanel = Make<TPanel>(CenterPanel, "TopPanel");
+    TopPanel->Layout = TLayoutKind::Horizontal;
+    TopPanel->Width = 1088;
+    TopPanel->Height = 120;
+    MidPanel = Make<TPanel>(CenterPanel, "MidPanel");
+    sbPSCharts = Make<TScrollBox>(MidPanel, "sbPSCharts");
+    SplitR = Make<TSplitter>(FRoot, "SplitR");
+    SplitR->Width = 6;
+    RightPanel = Make<TPanel>(FRoot, "RightPanel");
+    RightPanel->Width = 360;
+
+    CreateLeftPanel(LeftPanel);
+    CreateTopPanel(TopPanel);
+    CreateChartStack(sbPSCharts);
+    CreateRightPanel(RightPanel);
+
+    tmPlay = Make<TTimer>("tmPlay");
+    tmPlay->SetInterval(30);
+    tmPlay->SetEnabled(false);
+
+    ApplyHints();
+}
+
+TFormPreview::~TFormPreview() = default;
+
+TComponent* TFormPreview::FindComponent(const std::string& name) const {
+    for (const auto& c : FComponents)
+        if (c->Name() == name) return c.get();
+    return nullptr;
+}
+
+int TFormPreview::ActivePSCount() const {
+    int n = 0;
+    for (auto* cb : cbPSEnable)
+        if (cb && cb->Checked()) ++n;
+    return n == 0 ? 4 : n;
+}
+
+TEdit* TFormPreview::MakeSetting(TWinControl* parent, const std::string& name, const std::string& caption,
+                                 const std::string& startText) {
+    auto* l = Make<TLabel>(parent, "lbl_" + name);
+    l->SetCaption(caption);
+    auto* e = Make<TEdit>(parent, name);
+    e->SetText(startText);
+    return e;
+}
+
+TChartSeries* TFormPreview::MakeSeries(TChart* ch, const std::string& name, const std::string& title,
+                                       TColor color, TSeriesKind kind) {
+    TChartSeries* s = ch->AddSeries(name, kind);
+    s->Title = title;
+    s->Color = color;
+    return s;
+}

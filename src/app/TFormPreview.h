@@ -1,0 +1,257 @@
+#pragma once
+// The main window: owner of every control, of the run state and of the shared pack,
+// chemistry, mode and assistant state. Its command handlers are spread over the feature
+// folders (sim/, power/, packs/, docs/, reports/, assistant/), each file small and about
+// one thing; this header is the one place that lists them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Chart.h"
+#include "ui/Control.h"
+
+class TFormPreview {
+public:
+    TFormPreview();
+    ~TFormPreview();
+    TFormPreview(const TFormPreview&) = delete;
+    TFormPreview& operator=(const TFormPreview&) = delete;
+
+    // ---- window ------------------------------------------------------------------------
+    std::string Caption = "Ondrix Preview (Clean Sandbox)";
+    static constexpr int DesignWidth = 1885, DesignHeight = 1033;
+    bool KeyPreview = false;
+    int HintPause = 400, HintHidePause = 4000;
+    bool ShowHint = false;
+
+    TComponent* FindComponent(const std::string& name) const;
+    template <typename T>
+    T* Find(const std::string& name) const { return dynamic_cast<T*>(FindComponent(name)); }
+    const std::vector<std::unique_ptr<TComponent>>& Components() const { return FComponents; }
+    // The top-level areas, left to right, for the view.
+    TPanel* LeftPanel = nullptr;
+    TSplitter* SplitL = nullptr;
+    TPanel* CenterPanel = nullptr;  // holds TopPanel above MidPanel
+    TPanel* TopPanel = nullptr;
+    TPanel* MidPanel = nullptr;
+    TScrollBox* sbPSCharts = nullptr;
+    TSplitter* SplitR = nullptr;
+    TPanel* RightPanel = nullptr;
+
+    // ---- left panel: target current pattern --------------------------------------------
+    TGroupBox* GroupBox2 = nullptr;
+    TPageControl* PcParams = nullptr;
+    TTabSheet *TsSine = nullptr, *TsSuper = nullptr, *TsTang = nullptr, *TsParab = nullptr,
+              *TsBezier = nullptr, *TsTri = nullptr, *TsTrap = nullptr, *TsSigmoid = nullptr,
+              *TsGaussian = nullptr, *TsDamped = nullptr, *TsExp = nullptr, *TsCustom = nullptr,
+              *CC_CV = nullptr;
+    // Sinusoidal
+    TEdit *EdSineMin = nullptr, *EdSineMax = nullptr, *EdSineF = nullptr, *EdSinePhase = nullptr;
+    // Superpulse
+    TEdit *EdBaseA = nullptr, *EdTopA = nullptr, *edSprTopA = nullptr, *EdBase = nullptr,
+          *EdRise = nullptr, *EdTop = nullptr, *EdFall = nullptr, *EdGap = nullptr,
+          *edSprTop = nullptr, *EdRepeat = nullptr;
+    TCheckBox* chkSuperSoft = nullptr;
+    // Tangential
+    TEdit *EdTanBase = nullptr, *EdTanPeak = nullptr, *EdTanRise = nullptr, *EdTanHold = nullptr,
+          *EdTanFall = nullptr;
+    TComboBox *CbTanProfile = nullptr, *CbTanK = nullptr;
+    // Parabola
+    TEdit *EdParaI0 = nullptr, *EdParaI1 = nullptr, *EdParaDur = nullptr, *EdParaCurv = nullptr;
+    // Bezier
+    TEdit *EdBezDur = nullptr, *EdBezScaleMin = nullptr, *EdBezScaleMax = nullptr, *EdBezPoints = nullptr;
+    // Triangle
+    TComboBox* CbTriMode = nullptr;
+    TEdit *EdTriMin = nullptr, *EdTriMax = nullptr, *EdTriRiseMs = nullptr, *EdTriFallMs = nullptr;
+    // Trapezoid
+    TEdit *EdTrapBaseA = nullptr, *EdTrapTopA = nullptr, *EdTrapRise = nullptr, *EdTrapTopMs = nullptr,
+          *EdTrapFall = nullptr, *EdTrapBottomMs = nullptr, *EdTrapCorner = nullptr;
+    // Sigmoid
+    TEdit *EdSigDur = nullptr, *EdSigI0 = nullptr, *EdSigI1 = nullptr, *EdSigK = nullptr;
+    // Gaussian
+    TEdit *EdGauDur = nullptr, *EdGauMin = nullptr, *EdGauMax = nullptr, *EdGauMu = nullptr,
+          *EdGauSigma = nullptr;
+    // Damped sine
+    TEdit *EdDampMin = nullptr, *EdDampMax = nullptr, *EdDampF = nullptr, *EdDampPhase = nullptr,
+          *EdDampTau = nullptr;
+    // Exponential
+    TEdit *EdExpDur = nullptr, *EdExpI0 = nullptr, *EdExpI1 = nullptr, *EdExpK = nullptr;
+    // Custom LUT
+    TEdit *EdLUTDur = nullptr, *EdLUTMin = nullptr, *EdLUTMax = nullptr, *EdLUTPoints = nullptr;
+    TCheckBox* chkInterp = nullptr;
+    // CC_CV
+    TEdit* edtCC_A = nullptr;
+    // Caption labels, one per tab.
+    TLabel *lblsineavg = nullptr, *lblSuperAvgI = nullptr, *lblTangAvgI = nullptr, *lblParapAvgI = nullptr,
+           *lblBezierAvgI = nullptr, *lblTriangleAvgI = nullptr, *lblTrapAvgI = nullptr,
+           *lblSigmoidAvgI = nullptr, *lblGaussianAvgI = nullptr, *lblDampedAvgI = nullptr,
+           *lblExpAvgI = nullptr, *lblCustomAvgI = nullptr;
+    TChart* chWave = nullptr;
+    TChartSeries* serWave = nullptr;
+
+    // ---- left panel: session settings --------------------------------------------------
+    TGroupBox* GroupBox4 = nullptr;
+    TLabel *lblTotalMs = nullptr, *lblFs = nullptr, *lblI_Limit_min = nullptr, *LblI_Limit_Max = nullptr,
+           *lblIStep = nullptr;
+    TEdit *EdTotalMs = nullptr, *edtFs = nullptr, *EdClampMin = nullptr, *EdClampMax = nullptr,
+          *edtIStep = nullptr;
+    TCheckBox* chkIRamp = nullptr;
+    TGroupBox* GroupBox5 = nullptr;
+    TLabel *lblIRShape = nullptr, *lblRU = nullptr, *lblRD = nullptr;
+    TComboBox* cbIShape = nullptr;
+    TEdit *edtRU = nullptr, *edtRD = nullptr;
+    TPanel* pnRun = nullptr;
+    TButton *btnStart = nullptr, *btnStop = nullptr, *btnReset = nullptr;
+    TTrackBar* tbSpeed = nullptr;
+    TLabel *lblSpeed = nullptr, *lblDbg = nullptr;
+    TMemo* MemoChargeGain = nullptr;
+
+    // ---- top panel ---------------------------------------------------------------------
+    TComboBox* cbJsonType = nullptr;
+    TButton *btnJsonNew = nullptr, *btnJsonLoad = nullptr, *btnJsonSave = nullptr;
+    TButton *btnExportPDF = nullptr, *btnExport = nullptr;
+    TMemo *MemoSimStats1 = nullptr, *MemoSimStats2 = nullptr;
+    TOpenDialog* odJson = nullptr;
+    TSaveDialog* sdJson = nullptr;
+
+    // ---- chart stack -------------------------------------------------------------------
+    TChart *chSim = nullptr, *chPS1 = nullptr, *chPS2 = nullptr, *chPS3 = nullptr, *chPS4 = nullptr,
+           *chTotal = nullptr;
+    TChartSeries *serSimI = nullptr, *serSimV = nullptr;
+    TChartSeries *serPS1_I = nullptr, *serPS2_I = nullptr, *serPS3_I = nullptr, *serPS4_I = nullptr;
+    TChartSeries *serPS1_V = nullptr, *serPS2_V = nullptr, *serPS3_V = nullptr, *serPS4_V = nullptr;
+    TChartSeries *serTotal_I = nullptr, *serTotal_V = nullptr, *serTarget_I = nullptr;
+
+    // ---- right panel -------------------------------------------------------------------
+    TPanel* pnWQCMode = nullptr;
+    TLabel *lblWQCMode = nullptr, *lblMegaC = nullptr;
+    TComboBox* cbWQCMode = nullptr;
+    TEdit* edtMegaC = nullptr;
+    TPageControl* PageControlPS = nullptr;
+    TTabSheet *TabPS1 = nullptr, *TabPS2 = nullptr, *TabPS3 = nullptr, *TabPS4 = nullptr;
+    // Per source (index 0..3 = PS1..PS4); the named members point into these.
+    TCheckBox* cbPSEnable[4] = {};
+    TComboBox* cbPSSource[4] = {};
+    TEdit* edPSShare[4] = {};
+    TEdit* edPSPhase[4] = {};
+    TEdit* edPSIMax[4] = {};
+    TEdit* edPSVMax[4] = {};
+    TComboBox* cbPSMode[4] = {};
+    TEdit* edPSResp[4] = {};
+    TCheckBox *cbPS1Enable = nullptr, *cbPS2Enable = nullptr, *cbPS3Enable = nullptr, *cbPS4Enable = nullptr;
+    TComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *cbPS3Source = nullptr, *cbPS4Source = nullptr;
+    TEdit *edPS1Share = nullptr, *edPS2Share = nullptr, *edPS3Share = nullptr, *edPS4Share = nullptr;
+    TEdit *edPS1Phase = nullptr, *edPS2Phase = nullptr, *edPS3Phase = nullptr, *edPS4Phase = nullptr;
+    TEdit *edPS1IMax = nullptr, *edPS2IMax = nullptr, *edPS3IMax = nullptr, *edPS4IMax = nullptr;
+    TEdit *edPS1VMax = nullptr, *edPS2VMax = nullptr, *edPS3VMax = nullptr, *edPS4VMax = nullptr;
+    TComboBox *cbPS1Mode = nullptr, *cbPS2Mode = nullptr, *cbPS3Mode = nullptr, *cbPS4Mode = nullptr;
+    TEdit *edPS1Resp = nullptr, *edPS2Resp = nullptr, *edPS3Resp = nullptr, *edPS4Resp = nullptr;
+
+    TPageControl* pcPack = nullptr;
+    TTabSheet *TapPack = nullptr, *TapCharge = nullptr;
+    TLabel *lblMake = nullptr, *lblModel = nullptr, *lblVariant = nullptr;
+    TComboBox *cbMake = nullptr, *cbModel = nullptr, *cbVariant = nullptr;
+    TEdit* edPackId = nullptr;
+    TButton* btnApplyPack = nullptr;
+    TLabel *lblInitSOC = nullptr, *lblTargetSOC = nullptr, *lblTempC = nullptr, *lblChargeResult = nullptr;
+    TEdit *edInitSOC = nullptr, *edTargetSOC = nullptr, *edTempC = nullptr;
+    TButton *btnCalcCharge = nullptr, *btnCalcPattern = nullptr, *btnAISuggest = nullptr,
+            *btnAnalyzeResults = nullptr;
+    TMemo *MemoChargeCalc = nullptr, *MemoAIStatus = nullptr;
+
+    TPanel* pnTemp = nullptr;
+    TLabel *lblTemp = nullptr, *lblTempMax = nullptr;
+    TEdit *edtTemp = nullptr, *edTempmax = nullptr;
+    TChart* chT = nullptr;
+    TChartSeries* serTemp = nullptr;
+    TChart* chOCV = nullptr;
+    TChartSeries* serOCVLine = nullptr;
+
+    TTimer* tmPlay = nullptr;
+
+    // Live series created by the window itself (EnsureSeries) and bound at start-up.
+    TChartSeries *FSerWaveRef = nullptr, *FSerWave = nullptr, *FSerT = nullptr;
+    TChartSeries* FSerPS_I[4] = {};
+    TChartSeries* FSerPS_V[4] = {};
+    TChartSeries *FSerTotal_I = nullptr, *FSerTotal_V = nullptr;
+    TChartSeries* FSerOCV = nullptr;
+    bool FSeriesReady = false;
+    double FWindowBaseSec = 0;  // added to the time-axis labels (pattern calculator)
+
+    // ---- run state ---------------------------------------------------------------------
+    bool FIsRunning = false, FHasStepProc = false, FInTimer = false;
+    double FSimT = 0, FDtSim = 0.02, FAlphaI = 0, FIout = 0, FTotalSecs = 0, FSimSOC = 0, FTempC = 25;
+    int FSpeedFactor = 1;
+    uint64_t FLastUiTick = 0;
+    double FResponseMs = 1, FPatternHz = 1;
+    double ImaxLim = 10, IminLim = 0, VmaxLim = 5, VminLim = 0;
+    static constexpr int SESSION_TRACE_LEN = 3000;
+    std::vector<double> FSessionT, FSessionI, FSessionV, FSessionTemp;
+    int FSessionCount = 0;
+    std::vector<double> FWave;
+    double FFs = 100;
+    // Command lag of the target current.
+    double FPrevIOut = 0, FPrevIOutT = 0;
+    bool FPrevIOutInit = false;
+    // Mean current of the previewed reference wave.
+    double FrefAvgA = 0;
+
+    // ---- pack, chemistry template, mode ------------------------------------------------
+    bool FPackLoaded = false;
+    bool FChemValid = false;
+    std::vector<double> FChemLUT;
+    double FChemImin = 0, FChemImax = 0, FChemILimitMaxA = 0, FChemILimitMinA = 0, FChemCycleMs = 0;
+    double FMegaCRate = 1.6;
+
+    // ---- start-up, shutdown, keys ------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    // Returns true when the key was consumed.
+    bool FormKeyDown(int key, TShiftState shift);
+
+    // ---- chart routines shared by several features ------------------------------------
+    void EnsureSeries();
+    void EnsureTempChart();
+    void SetupAxes(double totalSecs);
+    void ConfigureTimeAxis(TChart* ch);
+    void AxisTimeGetLabel(double value, std::string& labelText);
+    void InvalidateCharts();
+    void UnlockChart();
+    void chkInterpClick();
+    void PcParamsChange();
+    // Pattern preview redraw; a no-op until the preview exists.
+    void DrawReferenceWave();
+
+    // Number of checked PS enable boxes, 4 when none is checked.
+    int ActivePSCount() const;
+
+private:
+    template <typename T, typename... A>
+    T* Make(A&&... args) {
+        auto p = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = p.get();
+        FComponents.push_back(std::move(p));
+        return raw;
+    }
+    TChartSeries* MakeSeries(TChart* ch, const std::string& name, const std::string& title, TColor color,
+                             TSeriesKind kind = TSeriesKind::Line);
+    TEdit* MakeSetting(TWinControl* parent, const std::string& name, const std::string& caption,
+                       const std::string& startText);
+
+    void CreateLeftPanel(TWinControl* parent);
+    void CreatePatternTabs(TWinControl* parent);
+    void CreateSessionSettings(TWinControl* parent);
+    void CreateTopPanel(TWinControl* parent);
+    void CreateChartStack(TWinControl* parent);
+    void CreateRightPanel(TWinControl* parent);
+    void CreatePSTab(int n);
+    void ApplyHints();
+
+    std::vector<std::unique_ptr<TComponent>> FComponents;
+    TPanel* FRoot = nullptr;
+
+public:
+    TPanel* Root() const { return FRoot; }
+};

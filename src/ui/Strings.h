@@ -1,0 +1,37 @@
+#pragma once
+// A list of text lines (memo lines, combo items) that tells its owner when it changes.
+#include <functional>
+#include <string>
+#include <vector>
+
+class TStrings {
+public:
+    explicit TStrings(std::function<void()> onChange = {}) : FOnChange(std::move(onChange)) {}
+
+    int Count() const { return int(FItems.size()); }
+    const std::string& operator[](int i) const { return FItems.at(size_t(i)); }
+    const std::vector<std::string>& Items() const { return FItems; }
+    int IndexOf(const std::string& s) const;  // exact text, -1 when absent
+
+    void Add(const std::string& s);
+    void Clear();
+    void Assign(std::vector<std::string> items);
+    void Set(int i, const std::string& s);
+    void Delete(int i);
+    void Insert(int i, const std::string& s);
+
+    // Lines joined with CR LF (each line followed by one, as a desktop memo reports it).
+    std::string Text() const;
+    // Splits at CR LF, LF or CR.
+    void SetText(const std::string& text);
+
+    void BeginUpdate() { ++FUpdate; }
+    void EndUpdate();
+
+private:
+    void Changed();
+    std::vector<std::string> FItems;
+    std::function<void()> FOnChange;
+    int FUpdate = 0;
+    bool FPending = false;
+};
