@@ -31,6 +31,19 @@ TFormPreview::TFormPreview() {
     tmPlay->SetEnabled(false);
 
     ApplyHints();
+    WatchSettings();
+}
+
+void TFormPreview::WatchSettings() {
+    for (const auto& c : FComponents) {
+        auto* ctl = dynamic_cast<TControl*>(c.get());
+        if (!ctl || dynamic_cast<TChart*>(ctl)) continue;
+        ctl->AddObserver([this](TControl&, TProp p) {
+            if (p == TProp::Text || p == TProp::Checked || p == TProp::ItemIndex || p == TProp::ActivePage ||
+                p == TProp::Items)
+                ++FUiVersion;
+        });
+    }
 }
 
 TFormPreview::~TFormPreview() = default;

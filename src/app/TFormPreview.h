@@ -227,6 +227,10 @@ public:
     // Number of checked PS enable boxes, 4 when none is checked.
     int ActivePSCount() const;
 
+    // Bumped by every change of a control's value (text, check state, selection, page):
+    // per-step code caches what it parses from the controls and re-reads it when this moves.
+    uint64_t UiVersion() const { return FUiVersion; }
+
 private:
     template <typename T, typename... A>
     T* Make(A&&... args) {
@@ -249,8 +253,11 @@ private:
     void CreatePSTab(int n);
     void ApplyHints();
 
+    void WatchSettings();
+
     std::vector<std::unique_ptr<TComponent>> FComponents;
     TPanel* FRoot = nullptr;
+    uint64_t FUiVersion = 1;
 
 public:
     TPanel* Root() const { return FRoot; }

@@ -217,3 +217,20 @@ TEST_F(StartedWindow, F1OpensTheHelpFileOrSaysItIsMissing) {
     EXPECT_EQ(host.LastMessage(), "Help file not found:\r\n/nonexistent-wqsim-dir/WQSim_Help.html");
     EXPECT_FALSE(f.FormKeyDown('B', ssCtrl));
 }
+
+TEST(Layout, EveryValueChangeMovesTheSettingsVersion) {
+    TFormPreview f;
+    uint64_t v = f.UiVersion();
+    f.EdSineF->SetText("7");
+    EXPECT_GT(f.UiVersion(), v);
+    v = f.UiVersion();
+    f.CbTriMode->SetItemIndex(2);  // silent for handlers, but still a new setting
+    EXPECT_GT(f.UiVersion(), v);
+    v = f.UiVersion();
+    f.PcParams->SetActivePage(f.TsSine);
+    f.cbPS2Enable->SetChecked(true);
+    EXPECT_GT(f.UiVersion(), v + 1);
+    v = f.UiVersion();
+    f.lblDbg->SetCaption("x");  // captions are not settings
+    EXPECT_EQ(f.UiVersion(), v);
+}
