@@ -106,7 +106,9 @@ std::string FormatArgs(std::string_view fmt, const std::vector<FmtArg>& args, ch
                 double v = a.kind == FmtArg::Float ? a.d : (a.kind == FmtArg::Int ? double(a.i) : 0.0);
                 char t = type == 'n' ? 'f' : type;
                 std::string sp = spec;
-                if (!hasPrec && (t == 'f')) sp += ".2";
+                // Without a precision %f shows two decimals and %g up to 15 significant digits.
+                if (!hasPrec && t == 'f') sp += ".2";
+                if (!hasPrec && (t == 'g' || t == 'G')) sp += ".15";
                 sp += t;
                 std::string s;
                 if (std::isnan(v)) s = "NAN";

@@ -76,6 +76,8 @@ TEST(Format, DelphiStyleConversions) {
     EXPECT_EQ(Format("Speed: %dx", 100), "Speed: 100x");
     EXPECT_EQ(Format("%.1f sn (SOC: %.0f%%)", 12.25, 80.5), "12,2 sn (SOC: 80%)");
     EXPECT_EQ(Format("%f", 1.0), "1,00");
+    EXPECT_EQ(Format("phase=%g%%", 62.5), "phase=62,5%");
+    EXPECT_EQ(FormatInv("%g|%g", 25.0, 12.3456789), "25|12.3456789");
     EXPECT_EQ(Format("I-max: %sA", "10"), "I-max: 10A");
     EXPECT_EQ(Format("%5.1f|%-4d|", 2.0, 7), "  2,0|7   |");
     EXPECT_EQ(FormatInv("0,0; 0.3,%.0f", 162.5), "0,0; 0.3,162");
