@@ -4,7 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
+#include <iterator>
 
 #include "common/Exceptions.h"
 #include "common/NumFormat.h"
@@ -29,10 +29,10 @@ std::string ReadCatalogueText(const std::string& fileName) {
     if (size > kMaxCatalogueBytes)
         throw Exception("Vehicle pack catalogue \"" + fileName + "\" is too large (" + std::to_string(size) + " bytes)");
     std::ifstream in(fileName, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf()) || in.bad())
-        throw Exception("Cannot read vehicle pack catalogue \"" + fileName + "\"");
-    return text.str();
+    if (!in) throw Exception("Cannot open vehicle pack catalogue \"" + fileName + "\"");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw Exception("Cannot read vehicle pack catalogue \"" + fileName + "\"");
+    return text;
 }
 
 }  // namespace
