@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/NumFormat.h"
+#include "common/Paths.h"
 #include "common/StrUtil.h"
 #include "packs/uVehiclePackJson.h"
 
@@ -129,12 +130,6 @@ bool FileExists(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
-std::string ThisProgramFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
 }  // namespace
 
 std::string VehiclePackDefaultPath(const std::string& ProgramDir, const std::string& WorkDir) {
@@ -153,5 +148,5 @@ std::string VehiclePackDefaultPath(const std::string& ProgramDir, const std::str
 std::string VehiclePackDefaultPath() {
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
-    return VehiclePackDefaultPath(ThisProgramFolder(), ec ? std::string() : cwd.string());
+    return VehiclePackDefaultPath(ExecutableDir(), ec ? std::string() : cwd.string());
 }
