@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "packs/uVehiclePackJson.h"
+#include "sim/UChemModel.h"
 #include "ui/Chart.h"
 #include "ui/Control.h"
 
@@ -199,9 +201,13 @@ public:
 
     // ---- pack, chemistry template, mode ------------------------------------------------
     bool FPackLoaded = false;
+    TVehiclePack FActivePack;
+    TChemParams FChemP;
+    // Chemistry template state (filled when a template is imported).
     bool FChemValid = false;
     std::vector<double> FChemLUT;
     double FChemImin = 0, FChemImax = 0, FChemILimitMaxA = 0, FChemILimitMinA = 0, FChemCycleMs = 0;
+    double FChemPackKWh = 0;
     double FMegaCRate = 1.6;
 
     // ---- start-up, shutdown, keys ------------------------------------------------------
@@ -223,6 +229,66 @@ public:
     void PcParamsChange();
     // Pattern preview redraw; a no-op until the preview exists.
     void DrawReferenceWave();
+
+    // ---- run controller (sim/) ---------------------------------------------------------
+    void btnStartClick();
+    void tmPlayTimer();
+    void StepSim(int StepsToRun);
+    void btnStopClick();
+    void btnResetClick();
+    void tbSpeedChange();
+    void RecalcSimTimebase();
+    void StopRun();
+    void ClearForNewRun();
+    void ResetCharts();
+    void UpdateSamplingFromUI();
+    double GetPatternFreqHzFromUI();
+    double TotalMinutesFromUI(double DefaultMin);
+    static double RespMsToFsHz(double RespMs);
+    static double FsHzToRespMs(double FsHz);
+
+    // ---- target current (sim/) ---------------------------------------------------------
+    double CurrentAtTime(double tSec);
+    double ChemLutAtTime(double tSec);
+    void GetSineParamsFromUI(double& Imin, double& Imax, double& Freq);
+    TCheckBox* GetIRampCheck() const;
+    double CalcCC_CV_Current(double tSec);
+
+    // ---- power-source panel and live charts (power/) ----------------------------------
+    void EdClampMaxChange();
+    void EdClampMinChange();
+    void PageControlPSDrawTab(TCanvas& canvas, int tabIndex, const TRect& rect, bool active);
+    void UpdatePSTabColors();
+    void cbPSEnableClick();
+    void InitPSCharts();
+    void UpdatePSCharts();
+
+    // ---- pattern preview (power/) ------------------------------------------------------
+    std::vector<double> ParsePoints(const std::string& text);
+    void ApplyFixedAxes();
+    void EdSineChange();
+    void EdLUTDurExit();
+    void EdLUTMaxExit();
+    void EdLUTMinExit();
+
+    // ---- charging modes and station (power/) -------------------------------------------
+    void ApplyWQCMode(int Mode);
+    void cbWQCModeChange();
+    void edtMegaCChange();
+    void InitStationDefaults();
+
+    // ---- packs (packs/) ----------------------------------------------------------------
+    void cbMakeChange();
+    void cbModelChange();
+    void btnApplyPackClick();
+    void ApplyBMSDurationLimits();
+    void SetupOCVChart();
+    void RefreshOCVChart();
+    double CalcIStepTotal(int nAct);
+
+    // ---- assistant (assistant/) --------------------------------------------------------
+    void ApplyAIPattern(const std::string& PatType, double iMin, double iMax, double freqHz, double riseMs,
+                        double topMs, double fallMs, double baseMs);
 
     // Number of checked PS enable boxes, 4 when none is checked.
     int ActivePSCount() const;
