@@ -6,6 +6,7 @@
 #include "common/Locale.h"
 #include "ui/Application.h"
 #include "ui/HeadlessHost.h"
+#include "support/FormFixture.h"
 
 namespace {
 std::string TextOf(const TComponent* c) {
@@ -141,81 +142,72 @@ TEST(Layout, NamesAreUniqueAndHintsAreSet) {
     }
 }
 
-class StartedWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Application().SetHost(&host);
-        f.FormCreate();
-    }
-    void TearDown() override { Application().SetHost(nullptr); }
-    THeadlessHost host;
-    TFormPreview f;
-};
+class StartedWindow : public FormFixture {};
 
 TEST_F(StartedWindow, FirstStartShowsEmptyChartsWithThirtySecondTimeAxes) {
-    EXPECT_EQ(f.Caption, "Ondrix Preview (Clean Sandbox)");
-    EXPECT_EQ(f.lblSpeed->Caption(), "Speed: 100x");
-    EXPECT_EQ(f.FSpeedFactor, 100);
-    EXPECT_DOUBLE_EQ(f.ImaxLim, 10);
-    for (TChart* ch : {f.chTotal, f.chT}) {
+    EXPECT_EQ(f->Caption, "Ondrix Preview (Clean Sandbox)");
+    EXPECT_EQ(f->lblSpeed->Caption(), "Speed: 100x");
+    EXPECT_EQ(f->FSpeedFactor, 100);
+    EXPECT_DOUBLE_EQ(f->ImaxLim, 10);
+    for (TChart* ch : {f->chTotal, f->chT}) {
         EXPECT_FALSE(ch->BottomAxis().Automatic);
         EXPECT_DOUBLE_EQ(ch->BottomAxis().Minimum, 0);
         EXPECT_DOUBLE_EQ(ch->BottomAxis().Maximum, 30);
         EXPECT_DOUBLE_EQ(ch->BottomAxis().Increment, 5);
     }
-    EXPECT_EQ(f.chTotal->BottomAxis().Title, "Time (s)");
-    EXPECT_FALSE(f.chTotal->BottomAxis().MinorTicksVisible);
-    for (TChart* ch : {f.chSim, f.chPS1, f.chTotal})
+    EXPECT_EQ(f->chTotal->BottomAxis().Title, "Time (s)");
+    EXPECT_FALSE(f->chTotal->BottomAxis().MinorTicksVisible);
+    for (TChart* ch : {f->chSim, f->chPS1, f->chTotal})
         for (int i = 0; i < ch->SeriesCount(); ++i) EXPECT_EQ(ch->Series(i)->Count(), 0);
-    EXPECT_EQ(f.chT->Title(), "Temperature (degC)");
-    EXPECT_EQ(f.serTemp->Title, "TempC");
-    EXPECT_FALSE(f.serTemp->ShowInLegend);
+    EXPECT_EQ(f->chT->Title(), "Temperature (degC)");
+    EXPECT_EQ(f->serTemp->Title, "TempC");
+    EXPECT_FALSE(f->serTemp->ShowInLegend);
 }
 
 TEST_F(StartedWindow, LiveSeriesExistOnceWithTheirStyles) {
-    ASSERT_TRUE(f.FSeriesReady);
-    EXPECT_EQ(f.FSerWaveRef->ParentChart(), f.chWave);
-    EXPECT_EQ(f.FSerWaveRef->Title, "Ref");
-    EXPECT_EQ(f.FSerWaveRef->Color, clRed);
-    EXPECT_EQ(f.FSerWave->Color, clGreen);
-    EXPECT_EQ(f.FSerT->ParentChart(), f.chT);
-    EXPECT_EQ(f.FSerT->Title, "Temp (C)");
-    EXPECT_EQ(f.FSerT->PenWidth, 2);
-    EXPECT_EQ(f.FSerT->Kind, TSeriesKind::FastLine);
-    int before = f.chWave->SeriesCount();
-    f.EnsureSeries();
-    f.FSeriesReady = false;
-    f.chT->AdoptSeries(f.FSerWaveRef);  // a moved series is brought back, not duplicated
-    f.EnsureSeries();
-    EXPECT_EQ(f.chWave->SeriesCount(), before);
-    EXPECT_EQ(f.FSerWaveRef->ParentChart(), f.chWave);
+    ASSERT_TRUE(f->FSeriesReady);
+    EXPECT_EQ(f->FSerWaveRef->ParentChart(), f->chWave);
+    EXPECT_EQ(f->FSerWaveRef->Title, "Ref");
+    EXPECT_EQ(f->FSerWaveRef->Color, clRed);
+    EXPECT_EQ(f->FSerWave->Color, clGreen);
+    EXPECT_EQ(f->FSerT->ParentChart(), f->chT);
+    EXPECT_EQ(f->FSerT->Title, "Temp (C)");
+    EXPECT_EQ(f->FSerT->PenWidth, 2);
+    EXPECT_EQ(f->FSerT->Kind, TSeriesKind::FastLine);
+    int before = f->chWave->SeriesCount();
+    f->EnsureSeries();
+    f->FSeriesReady = false;
+    f->chT->AdoptSeries(f->FSerWaveRef);  // a moved series is brought back, not duplicated
+    f->EnsureSeries();
+    EXPECT_EQ(f->chWave->SeriesCount(), before);
+    EXPECT_EQ(f->FSerWaveRef->ParentChart(), f->chWave);
 }
 
 TEST_F(StartedWindow, TimeAxisLabelsAddTheWindowBase) {
     ScopedDecimalSeparator comma(',');
     auto label = [&](std::string text) {
-        f.chTotal->BottomAxis().OnGetLabel(0, text);
+        f->chTotal->BottomAxis().OnGetLabel(0, text);
         return text;
     };
     EXPECT_EQ(label("15"), "15");
-    f.FWindowBaseSec = 120.4;
+    f->FWindowBaseSec = 120.4;
     EXPECT_EQ(label("15"), "135");
     EXPECT_EQ(label("2.5"), "123");  // 122.9 rounded to whole seconds
     EXPECT_EQ(label("x"), "120");
 }
 
 TEST_F(StartedWindow, InterpolationCheckBoxRenamesItself) {
-    f.chkInterp->UserClick();
-    EXPECT_EQ(f.chkInterp->Caption(), "Linear");
-    f.chkInterp->UserClick();
-    EXPECT_EQ(f.chkInterp->Caption(), "ZOH");
+    f->chkInterp->UserClick();
+    EXPECT_EQ(f->chkInterp->Caption(), "Linear");
+    f->chkInterp->UserClick();
+    EXPECT_EQ(f->chkInterp->Caption(), "ZOH");
 }
 
 TEST_F(StartedWindow, F1OpensTheHelpFileOrSaysItIsMissing) {
     host.ProgDir = "/nonexistent-wqsim-dir";
-    EXPECT_TRUE(f.FormKeyDown(VK_F1, 0));
+    EXPECT_TRUE(f->FormKeyDown(VK_F1, 0));
     EXPECT_EQ(host.LastMessage(), "Help file not found:\r\n/nonexistent-wqsim-dir/WQSim_Help.html");
-    EXPECT_FALSE(f.FormKeyDown('B', ssCtrl));
+    EXPECT_FALSE(f->FormKeyDown('B', ssCtrl));
 }
 
 TEST(Layout, EveryValueChangeMovesTheSettingsVersion) {
