@@ -1,0 +1,147 @@
+#include "power/uPSEngine.h"
+
+#include <cmath>
+
+#include "common/Rounding.h"
+
+void TPSEngine::Init(double ACycleSec, double ADtSec, std::span<const TPSConfig> ACfg, double ARingCapSec) {
+    // Negated tests so a NaN input takes the floor as well.
+    FCycleSec = !(ACycleSec >= MinCycleSec) ? MinCycleSec : ACycleSec;
+    FDtSec = !(ADtSec >= MinDtSec) ? MinDtSec : ADtSec;
+    FtSec = 0;
+
+    // The history is sized on the requested step, so a step below the floor keeps the
+    // history it asked for (up to the cap); a step that is not positive uses the floor.
+    // A negative history length cannot mean anything; it is taken as none (ten samples).
+    const double histSec = ARingCapSec > 0 ? ARingCapSec : 0.0;
+    const double sizingDt = ADtSec > 0 ? ADtSec : FDtSec;
+    const double capD = std::ceil(histSec / sizingDt) + 10;  // compared in double: no int overflow
+    const int32_t cap = capD >= MaxCapacity ? MaxCapacity : static_cast<int32_t>(capD);
+
+    FFifoCap = cap;
+    FFifoHead = 0;
+    FFifoCount = 0;
+    FFifoVal.assign(size_t(cap), 0.0);
+    FFifoTime.assign(size_t(cap), 0.0);
+
+    for (int i = 0; i < MAX_PS; ++i) {
+        FCfg[i] = size_t(i) < ACfg.size() ? ACfg[size_t(i)] : DefaultPSConfig();
+        RingInit(FRing[i], cap);
+        FDelaySteps[i] = DelaySteps(FCfg[i].PhasePct, FCycleSec, FDtSec);
+    }
+    RingInit(FRingTotal, cap);
+}
+
+void TPSEngine::RingInit(TPSRingBuffer& R, int32_t cap) {
+    R.Cap = cap;
+    R.Head = 0;
+    R.Count = 0;
+    R.T.assign(size_t(cap), 0.0);
+    R.I.assign(size_t(cap), 0.0);
+    R.V.assign(size_t(cap), 0.0);
+}
+
+void TPSEngine::RingPush(TPSRingBuffer& R, double t, double i, double v) {
+    if (R.Cap <= 0) return;
+    R.T[size_t(R.Head)] = t;
+    R.I[size_t(R.Head)] = i;
+    R.V[size_t(R.Head)] = v;
+    if (++R.Head == R.Cap) R.Head = 0;
+    if (R.Count < R.Cap) ++R.Count;
+}
+
+int64_t TPSEngine::DelaySteps(double phasePct, double cycleSec, double dtSec) {
+    const double delaySec = phasePct / 100.0 * cycleSec;
+    const int64_t d = RoundHalfEven(delaySec / dtSec);
+    // A source cannot lead the target: a negative phase reads the current step rather than
+    // slots that were never written.
+    return d < 0 ? 0 : d;
+}
+
+double TPSEngine::FifoReadSteps(int64_t d) const {
+    if (FFifoCount < 1) return 0;
+    if (d >= FFifoCount) d = FFifoCount - 1;  // longer than the history held: the oldest entry
+    int64_t slot = (int64_t(FFifoHead) - 1 - d + FFifoCap) % FFifoCap;
+    if (slot < 0) slot += FFifoCap;
+    return FFifoVal[size_t(slot)];
+}
+
+double TPSEngine::FifoRead(double phasePct) const {
+    return FifoReadSteps(DelaySteps(phasePct, FCycleSec, FDtSec));
+}
+
+TEpumpOutput TPSEngine::Step() { return StepWithFraction(0.0); }
+
+TEpumpOutput TPSEngine::StepWithFraction(double p) {
+    TEpumpOutput out;
+    if (FFifoCap <= 0) return out;  // not initialised: nothing to step
+
+    FFifoVal[size_t(FFifoHead)] = p;
+    FFifoTime[size_t(FFifoHead)] = FtSec;
+    if (++FFifoHead == FFifoCap) FFifoHead = 0;
+    if (FFifoCount < FFifoCap) ++FFifoCount;
+
+    double sumI = 0, sumV = 0;
+    int count = 0;
+    for (int i = 0; i < MAX_PS; ++i) {
+        const TPSConfig& c = FCfg[i];
+        const double f = FifoReadSteps(FDelaySteps[i]);
+        const double raw = c.IminA + f * (c.ImaxA - c.IminA);
+        double I;
+        if (c.IminA > raw) I = c.IminA;  // the lower bound is tested first
+        else if (raw > c.ImaxA) I = c.ImaxA;
+        else I = raw;
+        double V = c.VmaxV - I * c.R0_Ohm;
+        if (V < 0) V = 0;
+        out.PS[size_t(i)] = TPSOutput{I, V, I * V / 1000.0};
+        RingPush(FRing[i], FtSec, I, V);
+        sumI += I;
+        sumV += V;
+        ++count;
+    }
+    out.TotalI = sumI;
+    out.TotalV = count > 0 ? sumV / count : 0.0;
+    out.TotalP = out.TotalI * out.TotalV / 1000.0;
+    RingPush(FRingTotal, FtSec, out.TotalI, out.TotalV);
+
+    FtSec += FDtSec;
+    return out;
+}
+
+void TPSEngine::ReadWindow(const TPSRingBuffer& R, double cutoff, std::vector<double>& OutT,
+                           std::vector<double>& OutI, std::vector<double>& OutV) {
+    if (R.Count <= 0 || R.Cap <= 0) return;
+    OutT.reserve(size_t(R.Count));
+    OutI.reserve(size_t(R.Count));
+    OutV.reserve(size_t(R.Count));
+    for (int32_t k = 0; k < R.Count; ++k) {
+        const size_t slot = size_t((int64_t(R.Head) - R.Count + k + R.Cap) % R.Cap);
+        if (R.T[slot] >= cutoff) {
+            OutT.push_back(R.T[slot]);
+            OutI.push_back(R.I[slot]);
+            OutV.push_back(R.V[slot]);
+        }
+    }
+}
+
+void TPSEngine::GetWindow(int PSIdx, double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
+                          std::vector<double>& OutV) const {
+    OutT.clear();
+    OutI.clear();
+    OutV.clear();
+    if (PSIdx < 0 || PSIdx >= MAX_PS) return;
+    ReadWindow(FRing[size_t(PSIdx)], FtSec - WindowSec, OutT, OutI, OutV);
+}
+
+void TPSEngine::GetTotalWindow(double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
+                               std::vector<double>& OutV) const {
+    OutT.clear();
+    OutI.clear();
+    OutV.clear();
+    ReadWindow(FRingTotal, FtSec - WindowSec, OutT, OutI, OutV);
+}
+
+TPSConfig TPSEngine::GetConfig(int i) const {
+    if (i < 0 || i >= MAX_PS) return TPSConfig{};
+    return FCfg[size_t(i)];
+}

@@ -1,0 +1,141 @@
+#pragma once
+// Power-source engine: turns one normalised target waveform (a fraction 0..1 of the run's
+// upper current limit) into the outputs of four phase-shifted power sources and their sum.
+//
+// Each source reads a shared delay line of target fractions with its own delay (its phase,
+// a percentage of the pattern cycle), maps the delayed fraction into [IminA, ImaxA] and
+// derives its terminal voltage from VmaxV and R0_Ohm. Rolling histories of every source and
+// of the total feed the live charts.
+//
+// All buffers are sized in Init; Step never allocates. Not safe for concurrent use.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+constexpr int MAX_PS = 4;
+
+// One source's configuration. Value-initialised it is the all-zero record that GetConfig
+// returns for an index out of range; DefaultPSConfig() is what Init uses for missing entries.
+// Enabled, SharePct and RespMs are carried for the panel and the analysis only: every source
+// is stepped and summed whatever they hold.
+struct TPSConfig {
+    bool Enabled = false;
+    double PhasePct = 0;  // delay behind the target, percent of the pattern cycle
+    double SharePct = 0;
+    double IminA = 0;     // current at target fraction 0
+    double ImaxA = 0;     // current at target fraction 1
+    double VmaxV = 0;     // open-circuit voltage ceiling
+    double R0_Ohm = 0;    // series resistance
+    double RespMs = 0;
+};
+
+// Enabled, phase 0 %, share 25 %, 0..100 A, 400 V, 0.01 ohm, 1 ms.
+constexpr TPSConfig DefaultPSConfig() { return TPSConfig{true, 0, 25, 0, 100, 400, 0.01, 1}; }
+
+struct TPSOutput {
+    double I_A = 0;
+    double V_V = 0;
+    double P_kW = 0;
+};
+
+struct TEpumpOutput {
+    std::array<TPSOutput, MAX_PS> PS{};
+    double TotalI = 0;  // sum of the four currents
+    double TotalV = 0;  // mean of the four voltages
+    double TotalP = 0;  // TotalI * TotalV / 1000 (not the sum of the four P_kW)
+};
+
+// Fixed-capacity history of (time, current, voltage). The oldest held sample is at slot
+// (Head - Count + Cap) mod Cap; once full, each push overwrites the oldest.
+struct TPSRingBuffer {
+    std::vector<double> T, I, V;
+    int32_t Head = 0;   // slot the next sample goes to
+    int32_t Count = 0;  // samples held, at most Cap
+    int32_t Cap = 0;
+};
+
+class TPSEngine {
+public:
+    static constexpr int32_t MaxCapacity = 500000;  // bounds the delay line and the five histories
+    static constexpr double MinCycleSec = 0.001;
+    static constexpr double MinDtSec = 0.0001;
+
+    // (Re)starts the engine: time base, configurations (entries beyond ACfg get the default)
+    // and all buffers, each holding ceil(ARingCapSec / dt) + 10 samples, at most MaxCapacity.
+    void Init(double ACycleSec, double ADtSec, std::span<const TPSConfig> ACfg, double ARingCapSec);
+
+    // One step with target fraction 0 (no callback).
+    TEpumpOutput Step();
+
+    // One step. PatternCallback(tSec) yields the target fraction for the engine clock; the value
+    // is clamped to [0, 1]. Any callable works and is invoked inline (no type erasure, no
+    // allocation); a null function pointer or an empty std::function counts as no callback.
+    template <class F>
+    TEpumpOutput Step(F&& PatternCallback);
+
+    // Recent history of one source (PSIdx 0..3) or of the total, oldest first: every held sample
+    // whose time is at or after TimeSec() - WindowSec. An index out of range gives empty arrays.
+    void GetWindow(int PSIdx, double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
+                   std::vector<double>& OutV) const;
+    void GetTotalWindow(double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
+                        std::vector<double>& OutV) const;
+
+    // A copy of source i's configuration; the all-zero record for i outside 0..3.
+    TPSConfig GetConfig(int i) const;
+
+    static void RingInit(TPSRingBuffer& R, int32_t cap);
+    static void RingPush(TPSRingBuffer& R, double t, double i, double v);
+
+    // Delayed target fraction for a source whose phase is phasePct percent of the cycle.
+    double FifoRead(double phasePct) const;
+
+    double TimeSec() const { return FtSec; }  // engine clock: time of the next step
+    double CycleSec() const { return FCycleSec; }
+    double DtSec() const { return FDtSec; }
+    int32_t Capacity() const { return FFifoCap; }
+    int32_t FifoCount() const { return FFifoCount; }
+
+private:
+    static int64_t DelaySteps(double phasePct, double cycleSec, double dtSec);
+    double FifoReadSteps(int64_t d) const;
+    TEpumpOutput StepWithFraction(double p);
+    static void ReadWindow(const TPSRingBuffer& R, double cutoff, std::vector<double>& OutT,
+                           std::vector<double>& OutI, std::vector<double>& OutV);
+
+    std::array<TPSConfig, MAX_PS> FCfg{};
+    std::array<TPSRingBuffer, MAX_PS> FRing{};
+    TPSRingBuffer FRingTotal{};
+    std::vector<double> FFifoVal;
+    std::vector<double> FFifoTime;  // time of each delay-line entry, kept for inspection
+    int32_t FFifoHead = 0;
+    int32_t FFifoCount = 0;
+    int32_t FFifoCap = 0;
+    double FCycleSec = 0;
+    double FDtSec = 0;
+    double FtSec = 0;
+    std::array<int64_t, MAX_PS> FDelaySteps{};  // each source's delay in steps, fixed by Init
+};
+
+namespace psengine_detail {
+template <class D>
+constexpr bool CanBeEmpty = std::is_pointer_v<D> || std::is_member_pointer_v<D> ||
+                            requires(const D& d) { d.operator bool(); };
+}
+
+template <class F>
+TEpumpOutput TPSEngine::Step(F&& PatternCallback) {
+    using D = std::remove_cvref_t<F>;
+    if constexpr (std::is_null_pointer_v<D>) {
+        return Step();
+    } else {
+        if constexpr (psengine_detail::CanBeEmpty<D>) {
+            if (!static_cast<bool>(PatternCallback)) return Step();
+        }
+        const double p = static_cast<double>(std::forward<F>(PatternCallback)(FtSec));
+        // Written so that NaN lands on 0 as well.
+        return StepWithFraction(p > 0 ? (p < 1 ? p : 1.0) : 0.0);
+    }
+}
