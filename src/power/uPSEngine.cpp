@@ -61,7 +61,9 @@ int64_t TPSEngine::DelaySteps(double phasePct, double cycleSec, double dtSec) {
 double TPSEngine::FifoReadSteps(int64_t d) const {
     if (FFifoCount < 1) return 0;
     if (d >= FFifoCount) d = FFifoCount - 1;  // longer than the history held: the oldest entry
-    int64_t slot = (int64_t(FFifoHead) - 1 - d + FFifoCap) % FFifoCap;
+    // 0 <= d < FFifoCount <= FFifoCap and 0 <= FFifoHead < FFifoCap, so one wrap suffices
+    // (the same slot as (head - 1 - d + cap) mod cap, without a division per read).
+    int64_t slot = int64_t(FFifoHead) - 1 - d;
     if (slot < 0) slot += FFifoCap;
     return FFifoVal[size_t(slot)];
 }
