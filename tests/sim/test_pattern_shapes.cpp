@@ -469,7 +469,10 @@ TEST(Rescale, MeanInFixedPoint) {
     // m = 0.00015 rounds half to even up to 0.0002.
     const std::vector<double> half = {0.0003, 0};
     EXPECT_EQ(RescaleMeanA(true, half, 0, 1, 0, 0).Raw(), 2);
-    // Each value is rounded as it is added: 0.00004 counts as 0, so there is no mean at all.
+    // Each value is rounded as it is added: 0.00006 counts as 0.0001, so m = 0.0001 (a sum taken
+    // first would be 0.0001 and m 0.00005 -> 0); 0.00004 counts as 0, so there is no mean at all.
+    const std::vector<double> up = {0.00006, 0.00006};
+    EXPECT_EQ(RescaleMeanA(true, up, 0, 10, 0, 0).Raw(), 10);
     const std::vector<double> tiny = {0.00004, 0.00004};
     EXPECT_EQ(RescaleMeanA(true, tiny, 0, 10, 0, 5).Raw(), 0);
     // m = 0.00005 rounds to 0: below 0.0001 A counts as absent.
