@@ -363,7 +363,10 @@ double StepTargetAvgWithRamp(double tSec, std::span<const TStepPt> steps, double
         const double level = steps[i].IMaxA;
         const double dt = std::max(0.0, tSec - steps[i].tMin * 60);
         const double tau = std::max(level >= y ? TauUpS : TauDnS, 1e-6);
-        y = level + (y - level) * std::exp(-dt / tau);
+        const double x = dt / tau;
+        // Past ~745 time constants e^-x underflows to 0 anyway; skipping the call keeps long
+        // sessions (every earlier step long settled) cheap.
+        y = x > 746 ? level : level + (y - level) * std::exp(-x);
     }
     return y;
 }

@@ -405,6 +405,7 @@ TEST(ISteps, TargetWithRamp) {
     EXPECT_EQ(StepTargetAvgWithRamp(100, two, 2, 10), 1.2);
     EXPECT_NEAR(StepTargetAvgWithRamp(302, two, 2, 10), 2 - 0.8 * std::exp(-1.0), kTol);
     EXPECT_EQ(StepTargetAvgWithRamp(300, {}, 2, 10), 0);
+    EXPECT_EQ(StepTargetAvgWithRamp(1e6, two, 2, 10), 2);  // long settled: exactly the level
 
     // Falling levels use the down constant.
     const std::vector<TStepPt> down = {{0, 4}, {1, 2}};
