@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "packs/uVehiclePackJson.h"
+#include "power/uPSEngine.h"
+#include "sim/PatternShapes.h"
 #include "sim/UChemModel.h"
 #include "ui/Chart.h"
 #include "ui/Control.h"
@@ -193,9 +195,9 @@ public:
     int FSessionCount = 0;
     std::vector<double> FWave;
     double FFs = 100;
-    // Command lag of the target current.
-    double FPrevIOut = 0, FPrevIOutT = 0;
-    bool FPrevIOutInit = false;
+    // Command lag of the target current (FPrevIOut, FPrevIOutT, FPrevIOutInit).
+    TCommandLagState FCmdLag;
+    std::unique_ptr<TPSEngine> FPSEngine;
     // Mean current of the previewed reference wave.
     double FrefAvgA = 0;
 
@@ -250,9 +252,13 @@ public:
     // ---- target current (sim/) ---------------------------------------------------------
     double CurrentAtTime(double tSec);
     double ChemLutAtTime(double tSec);
-    void GetSineParamsFromUI(double& Imin, double& Imax, double& Freq);
+    void GetSineParamsFromUI(double& Imin, double& Imax, double& Freq) const;
     TCheckBox* GetIRampCheck() const;
     double CalcCC_CV_Current(double tSec);
+    // The active tab's shape and all shape settings read from the pattern tabs. The run reads
+    // with the lenient reader and its defaults; the preview (preview = true) reads with the
+    // regional reader and the preview's defaults and variants.
+    TRawPattern ReadPatternSettings(bool preview) const;
 
     // ---- power-source panel and live charts (power/) ----------------------------------
     void EdClampMaxChange();
@@ -320,6 +326,22 @@ private:
     void ApplyHints();
 
     void WatchSettings();
+
+    // Parsed settings of CurrentAtTime, re-read when a control changes.
+    struct TTargetCache {
+        uint64_t UiVersion = 0;
+        TRawPattern Pattern;
+        TTargetSettings Settings;
+        bool ForceChemLut = false;
+        // Inputs of the rescaling mean that do not live in controls.
+        bool MeanChemValid = false;
+        const double* MeanLutData = nullptr;
+        size_t MeanLutSize = 0;
+        double MeanLo = 0, MeanHi = 0, MeanImax = -1, MeanRefAvg = -1, MeanChemImin = 0, MeanChemImax = 0;
+        bool MeanValid = false;
+    };
+    TTargetCache FTargetCache;
+    void RefreshTargetCache();
 
     std::vector<std::unique_ptr<TComponent>> FComponents;
     TPanel* FRoot = nullptr;
