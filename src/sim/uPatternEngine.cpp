@@ -137,14 +137,45 @@ std::vector<double> SynthesizeSinusoidal(const TPatternRoot& Pattern, const TSim
         const double a0 = NonNegative(mc->FAmpRatioStartPct / 100.0);
         const double a1 = NonNegative(mc->FAmpRatioEndPct / 100.0);
         const bool zeroBased = body.FZeroBased;
-        for (size_t i = 0; i < g.n; ++i) {
-            const double t = double(i) / g.fs;
-            const double m = t / g.T;
-            const double f = f0 + (f1 - f0) * m;
-            const double phi = f > 0 ? kTwoPi * f * t : 0.0;
-            const double r = a0 + (a1 - a0) * m;
-            const double s = std::sin(phi);
-            a[i] = zeroBased ? icc * (1.0 + r * (s + 1.0) / 2.0) : icc * (1.0 + r * s);
+        auto freqAt = [&](size_t i) { return f0 + (f1 - f0) * ((double(i) / g.fs) / g.T); };
+        auto value = [&](size_t i, double sinPhi) {
+            const double r = a0 + (a1 - a0) * ((double(i) / g.fs) / g.T);
+            return zeroBased ? icc * (1.0 + r * (sinPhi + 1.0) / 2.0) : icc * (1.0 + r * sinPhi);
+        };
+
+        // The phase 2*pi*f*t of the linear sweep is quadratic in the sample index,
+        // phi(i) = alpha*i + beta*i^2. A sine per sample dominates the cost of a long
+        // session, so phi is evaluated exactly at the start of each block and advanced
+        // inside it by rotation (constant second difference 2*beta). The difference to a
+        // sine per sample stays at the rounding of the phase itself (below 1e-9 of the
+        // swing over an hour).
+        constexpr size_t kBlock = 64;
+        const double alpha = kTwoPi * f0 / g.fs;
+        const double beta = kTwoPi * (f1 - f0) / (g.T * g.fs * g.fs);
+        const double stepRe = std::cos(2.0 * beta), stepIm = std::sin(2.0 * beta);
+        for (size_t b = 0; b < g.n; b += kBlock) {
+            const size_t e = std::min(g.n, b + kBlock);
+            if (!(freqAt(b) > 0 && freqAt(e - 1) > 0)) {
+                // f reaches 0 in this block (phase 0 there): evaluate directly.
+                for (size_t i = b; i < e; ++i) {
+                    const double f = freqAt(i);
+                    a[i] = value(i, f > 0 ? std::sin(kTwoPi * f * (double(i) / g.fs)) : 0.0);
+                }
+                continue;
+            }
+            const double phi = kTwoPi * freqAt(b) * (double(b) / g.fs);
+            const double dPhi = alpha + beta * (2.0 * double(b) + 1.0);
+            double zRe = std::cos(phi), zIm = std::sin(phi);
+            double wRe = std::cos(dPhi), wIm = std::sin(dPhi);
+            for (size_t i = b; i < e; ++i) {
+                a[i] = value(i, zIm);
+                const double re = zRe * wRe - zIm * wIm;
+                zIm = zRe * wIm + zIm * wRe;
+                zRe = re;
+                const double wr = wRe * stepRe - wIm * stepIm;
+                wIm = wRe * stepIm + wIm * stepRe;
+                wRe = wr;
+            }
         }
     }
     ApplySimGlobalRamp(a, Sim);
@@ -174,18 +205,20 @@ std::vector<double> SynthesizeRampedSquare(const TPatternRoot& Pattern, const TS
         const int64_t D = std::min(RoundHalfEven(down * g.fs), L);
         const double uDiv = double(std::max<int64_t>(U, 1)), dDiv = double(std::max<int64_t>(D, 1));
 
+        // Write one period (or the whole wave if it is shorter), then repeat it.
+        const size_t first = size_t(std::min<int64_t>(P, int64_t(g.n)));
         size_t i = 0;
         auto flat = [&](int64_t count, double value) {
-            size_t k = std::min(size_t(count), g.n - i);
+            size_t k = std::min(size_t(std::max<int64_t>(count, 0)), first - i);
             std::fill(a.begin() + std::ptrdiff_t(i), a.begin() + std::ptrdiff_t(i + k), value);
             i += k;
         };
-        while (i < g.n) {
-            for (int64_t j = 0; j < U && i < g.n; ++j) a[i++] = lo + (hi - lo) * Ease(ease, double(j) / uDiv);
-            flat(H - U, hi);
-            for (int64_t j = 0; j < D && i < g.n; ++j) a[i++] = hi + (lo - hi) * Ease(ease, double(j) / dDiv);
-            flat(L - D, lo);
-        }
+        for (int64_t j = 0; j < U && i < first; ++j) a[i++] = lo + (hi - lo) * Ease(ease, double(j) / uDiv);
+        flat(H - U, hi);
+        for (int64_t j = 0; j < D && i < first; ++j) a[i++] = hi + (lo - hi) * Ease(ease, double(j) / dDiv);
+        flat(L - D, lo);
+        for (size_t k = first; k < g.n; k += first)
+            std::copy_n(a.begin(), std::min(first, g.n - k), a.begin() + std::ptrdiff_t(k));
     }
     ApplySimGlobalRamp(a, Sim);
     return a;
