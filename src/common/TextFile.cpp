@@ -160,6 +160,7 @@ std::string ReadTextFile(const std::string& path, std::size_t maxBytes) {
 }
 
 void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    if (path.empty() || path.back() == '/') Fail("Cannot create file", path, Reason(EISDIR));
     const std::string target = FollowLinks(path);
     std::string dir = ExtractFileDir(target);
     const std::string prefix = (dir.empty() ? std::string() : dir + "/") + "." + BaseName(target) + ".";

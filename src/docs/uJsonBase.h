@@ -62,7 +62,10 @@ public:
         FItems.push_back(std::move(item));
         return *FItems.back();
     }
-    void Delete(int i) { FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i)); }
+    void Delete(int i) {
+        if (i < 0 || i >= Count()) throw Exception("List index out of bounds (" + std::to_string(i) + ")");
+        FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     void Clear() { FItems.clear(); }
 
     class const_iterator {

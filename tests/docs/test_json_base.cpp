@@ -364,3 +364,16 @@ TEST(JsonFile, NonFiniteValueFailsBeforeTouchingTheFile) {
     EXPECT_THROW(TJsonBase::SaveToFile(name, &d), EConvertError);
     EXPECT_EQ(ReadBytes(name), "old content");
 }
+
+TEST(JsonObjectList, HoldsNoNullsAndChecksIndices) {
+    TObjectList<TProbeItem> list;
+    EXPECT_THROW(list.Add(nullptr), Exception);
+    list.Add().FX = 1;
+    list.Add().FX = 2;
+    EXPECT_THROW(list.Delete(2), Exception);
+    EXPECT_THROW(list.Delete(-1), Exception);
+    EXPECT_THROW(list[2], std::out_of_range);
+    list.Delete(0);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0].FX, 2.0);
+}

@@ -82,6 +82,8 @@ TEST(TextFile, FoldersAndExistence) {
     EXPECT_THROW(ForceDirectories(tmp.Path("file/sub")), EFileError);  // a file is in the way
     EXPECT_THROW(WriteTextFile(tmp.Path("nowhere/f.txt"), "x", true), EFileError);
     EXPECT_FALSE(FileExists(""));
+    EXPECT_THROW(WriteTextFile("", "x", true), EFileError);
+    EXPECT_THROW(WriteTextFile(tmp.Path("x/"), "x", true), EFileError);
 
     struct Case { const char* path; const char* dir; } cases[] = {
         {"/a/b/c.txt", "/a/b"}, {"c.txt", ""}, {"/c.txt", "/"}, {"a//c.txt", "a"}, {"a/b/", "a/b"},
