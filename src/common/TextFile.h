@@ -1,0 +1,50 @@
+#pragma once
+// Whole-file text and byte I/O, the way every document and export of the program
+// reads and writes files.
+//
+// Reading honours a byte order mark: UTF-8 (EF BB BF), UTF-16 LE (FF FE) or UTF-16 BE
+// (FE FF) select that encoding and are skipped; without one the bytes are UTF-8. The
+// result is always valid UTF-8 (malformed sequences and lone surrogates become U+FFFD),
+// so parsers downstream never see broken text.
+//
+// Writing always replaces the target atomically: the bytes go to a temporary file in
+// the same folder, are flushed to disk and renamed over the target. On any failure the
+// temporary file is removed, EFileError is raised and the previous file is untouched.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/Exceptions.h"
+
+// The operating system refused a file operation; the message names the file and the reason.
+class EFileError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Files larger than this are refused by the readers below unless the caller passes
+// its own limit; no document or settings file of the program comes near it.
+inline constexpr std::size_t kMaxReadFileBytes = 64u * 1024u * 1024u;
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Raw bytes of a file. Raises EFileError when it cannot be read or exceeds maxBytes.
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxReadFileBytes);
+
+// Bytes of a text file, byte order mark honoured, as UTF-8 without a mark.
+std::string DecodeTextBytes(std::string_view bytes);
+std::string ReadTextFile(const std::string& path, std::size_t maxBytes = kMaxReadFileBytes);
+
+// Atomic replace of path with exactly these bytes (see above). An existing target keeps
+// its permission bits; a symbolic link is followed and its target replaced.
+void WriteFileAtomic(const std::string& path, std::string_view bytes);
+// UTF-8 text, optionally preceded by the byte order mark; atomic like WriteFileAtomic.
+void WriteTextFile(const std::string& path, std::string_view utf8, bool withBom);
+
+bool FileExists(const std::string& path);       // a regular file (or a link to one)
+bool DirectoryExists(const std::string& path);  // a folder (or a link to one)
+// Creates the folder with all missing parents; an existing folder is fine.
+// Raises EFileError when a part cannot be created.
+void ForceDirectories(const std::string& dir);
+// The folder part of a path without the trailing separator ("" for a bare name).
+std::string ExtractFileDir(const std::string& path);

@@ -1,0 +1,315 @@
+#include "docs/uJsonBase.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "common/NumParse.h"
+#include "common/StrUtil.h"
+
+// ---------------------------------------------------------------- format pieces
+
+std::string JsonKeyOf(std::string_view fieldName) {
+    if (!fieldName.empty() && (fieldName[0] == 'F' || fieldName[0] == 'f')) fieldName.remove_prefix(1);
+    std::string key(fieldName);
+    if (!key.empty() && key[0] >= 'A' && key[0] <= 'Z') key[0] = char(key[0] - 'A' + 'a');
+    return key;
+}
+
+std::string JsonFloatToStr(double v) {
+    if (!std::isfinite(v)) throw EConvertError("A JSON number must be finite");
+    if (v == 0) return "0.0";  // also -0: the sign carries no information here
+
+    // d.dddddddddddddde±x: the value rounded to 15 significant digits.
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    std::string_view sci(buf, size_t(res.ptr - buf));
+    size_t ePos = sci.find('e');
+    std::string digits;
+    digits += sci[0];
+    digits.append(sci.substr(2, ePos - 2));
+    int exp = 0;
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = v < 0 ? "-" : "";
+    if (exp >= -4 && exp < 15) {
+        if (exp >= 0) {
+            size_t intLen = size_t(exp) + 1;
+            if (digits.size() <= intLen) {
+                out += digits;
+                out.append(intLen - digits.size(), '0');
+            } else {
+                out.append(digits, 0, intLen);
+                out += '.';
+                out.append(digits, intLen, std::string::npos);
+            }
+        } else {
+            out += "0.";
+            out.append(size_t(-exp - 1), '0');
+            out += digits;
+        }
+    } else {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1, std::string::npos);
+        }
+        out += 'E';
+        out += std::to_string(exp);
+    }
+    if (out.find_first_of(".E") == std::string::npos) out += ".0";
+    return out;
+}
+
+namespace {
+
+// Next code point of UTF-8 text; malformed bytes read as U+FFFD one at a time.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+    auto b = [&](size_t k) -> unsigned { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    auto cont = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
+    unsigned c = b(i);
+    if (c < 0x80) { i += 1; return c; }
+    if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
+        char32_t cp = (c & 0x1F) << 6 | (b(i + 1) & 0x3F);
+        i += 2;
+        return cp;
+    }
+    if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2)) {
+        char32_t cp = (c & 0x0F) << 12 | (b(i + 1) & 0x3F) << 6 | (b(i + 2) & 0x3F);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) { i += 3; return cp; }
+    }
+    if (c >= 0xF0 && c <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+        char32_t cp = (c & 0x07) << 18 | (b(i + 1) & 0x3F) << 12 | (b(i + 2) & 0x3F) << 6 | (b(i + 3) & 0x3F);
+        if (cp >= 0x10000 && cp <= 0x10FFFF) { i += 4; return cp; }
+    }
+    i += 1;
+    return 0xFFFD;
+}
+
+void AppendUnitEscape(std::string& out, unsigned unit) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04X", unit & 0xFFFFu);
+    out += buf;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view s, bool escapeNonAscii) {
+    out += '"';
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            size_t start = i;
+            char32_t cp = NextCodePoint(s, i);
+            if (!escapeNonAscii) {
+                if (cp == 0xFFFD && i - start == 1) out += "\xEF\xBF\xBD";
+                else out.append(s.substr(start, i - start));
+            } else if (cp >= 0x10000) {
+                AppendUnitEscape(out, 0xD800 + ((cp - 0x10000) >> 10));
+                AppendUnitEscape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                AppendUnitEscape(out, cp);
+            }
+            continue;
+        }
+        ++i;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '/': out += "\\/"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) AppendUnitEscape(out, c);
+                else out += char(c);
+        }
+    }
+    out += '"';
+}
+
+namespace wqjson {
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+using json = nlohmann::json;
+
+// Builds a TJsonNode tree from the parser's events, refusing documents nested deeper
+// than kMaxDepth or holding more than kMaxValues values.
+class TTreeBuilder : public nlohmann::json_sax<json> {
+public:
+    TJsonNode root;
+    bool tooDeep = false;
+    bool tooLarge = false;
+
+    bool null() override { return Put(TJsonNode::Null) != nullptr; }
+    bool boolean(bool val) override { return Put(val ? TJsonNode::True : TJsonNode::False) != nullptr; }
+    bool number_integer(number_integer_t val) override { return Number(std::to_string(val), true); }
+    bool number_unsigned(number_unsigned_t val) override { return Number(std::to_string(val), true); }
+    bool number_float(number_float_t, const string_t& s) override { return Number(s, false); }
+    bool string(string_t& val) override {
+        TJsonNode* n = Put(TJsonNode::String);
+        if (n) n->text = std::move(val);
+        return n != nullptr;
+    }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return Open(TJsonNode::Object); }
+    bool key(string_t& val) override {
+        FKey = std::move(val);
+        return true;
+    }
+    bool end_object() override { FStack.pop_back(); return true; }
+    bool start_array(std::size_t) override { return Open(TJsonNode::Array); }
+    bool end_array() override { FStack.pop_back(); return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // Pointers on the stack stay valid: only the innermost open container grows, and
+    // every ancestor is the last element of its own parent.
+    std::vector<TJsonNode*> FStack;
+    std::string FKey;
+    size_t FCount = 0;
+    bool FHaveRoot = false;
+
+    TJsonNode* Put(TJsonNode::Kind kind) {
+        if (++FCount > kMaxValues) { tooLarge = true; return nullptr; }
+        TJsonNode* n;
+        if (FStack.empty()) {
+            if (FHaveRoot) return nullptr;
+            FHaveRoot = true;
+            n = &root;
+        } else if (FStack.back()->kind == TJsonNode::Object) {
+            FStack.back()->members.push_back(TJsonMember{std::move(FKey), TJsonNode{}});
+            FKey.clear();
+            n = &FStack.back()->members.back().value;
+        } else {
+            FStack.back()->items.emplace_back();
+            n = &FStack.back()->items.back();
+        }
+        n->kind = kind;
+        return n;
+    }
+    bool Number(const std::string& text, bool integer) {
+        TJsonNode* n = Put(TJsonNode::Number);
+        if (!n) return false;
+        n->text = text;
+        n->integer = integer;
+        return true;
+    }
+    bool Open(TJsonNode::Kind kind) {
+        if (FStack.size() >= size_t(kMaxDepth)) { tooDeep = true; return false; }
+        TJsonNode* n = Put(kind);
+        if (!n) return false;
+        FStack.push_back(n);
+        return true;
+    }
+};
+
+const char* const kNotAnObject = "The input value is not a valid Object";
+
+}  // namespace
+
+std::unique_ptr<TJsonNode> ParseDocument(std::string_view text) {
+    if (Trim(text).empty()) return nullptr;
+    TTreeBuilder builder;
+    bool ok = false;
+    try {
+        ok = json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const nlohmann::json::exception&) {
+        ok = false;
+    }
+    if (builder.tooDeep)
+        throw EConvertError("JSON text is nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (builder.tooLarge)
+        throw EConvertError("JSON text holds more than " + std::to_string(kMaxValues) + " values");
+    if (!ok) throw EConvertError(kNotAnObject);
+    if (builder.root.kind == TJsonNode::Null) return nullptr;
+    if (builder.root.kind != TJsonNode::Object) throw EConvertError(kNotAnObject);
+    return std::make_unique<TJsonNode>(std::move(builder.root));
+}
+
+// ---------------------------------------------------------------- scalar conversions
+
+void WrongType(std::string_view key, const char* expected) {
+    throw EConvertError("Invalid value for \"" + std::string(key) + "\": " + expected + " was expected");
+}
+
+double ReadDouble(const TJsonNode& v, std::string_view key) {
+    if (v.kind != TJsonNode::Number && v.kind != TJsonNode::String) WrongType(key, "a number");
+    double d = 0;
+    if (!TryStrToFloat(v.text, d, '.'))
+        throw EConvertError("'" + v.text + "' is not a valid floating point value");
+    return d;
+}
+
+int32_t ReadInteger(const TJsonNode& v, std::string_view key) {
+    if (v.kind != TJsonNode::Number && v.kind != TJsonNode::String) WrongType(key, "an integer");
+    long long i = 0;
+    bool ok = (v.kind == TJsonNode::String || v.integer) && TryStrToInt(v.text, i) &&
+              i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
+    if (!ok) throw EConvertError("'" + v.text + "' is not a valid integer value");
+    return static_cast<int32_t>(i);
+}
+
+bool ReadBoolean(const TJsonNode& v, std::string_view key) {
+    if (v.kind == TJsonNode::True) return true;
+    if (v.kind == TJsonNode::False) return false;
+    WrongType(key, "true or false");
+}
+
+std::string ReadString(const TJsonNode& v, std::string_view key) {
+    if (v.kind == TJsonNode::String) return v.text;
+    if (v.kind == TJsonNode::Null) return std::string();
+    WrongType(key, "a string");
+}
+
+const TJsonNode* ListElements(const TJsonNode& listObject, std::string_view key) {
+    const TJsonNode* elems = nullptr;
+    const auto& m = listObject.members;
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (!SameText(m[i].key, "listHelper")) continue;  // "ownsObjects": every list here owns its elements
+        elems = &m[i].value;
+        if (i + 1 < m.size() && SameText(m[i + 1].key, "items")) elems = &m[i + 1].value;  // older form
+    }
+    if (!elems || elems->kind == TJsonNode::Null) return nullptr;
+    if (elems->kind != TJsonNode::Array) WrongType(key, "an array of list elements");
+    return elems;
+}
+
+// ---------------------------------------------------------------- writer pieces
+
+void AppendKey(std::string& out, bool& first, const char* fieldName) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += JsonKeyOf(fieldName);
+    out += "\":";
+}
+
+void AppendDouble(std::string& out, double v, const char* fieldName) {
+    if (!std::isfinite(v))
+        throw EConvertError("Cannot write \"" + JsonKeyOf(fieldName) + "\": the value is not a finite number");
+    out += JsonFloatToStr(v);
+}
+
+}  // namespace wqjson
+
+// ---------------------------------------------------------------- files
+
+void TJsonBase::WriteDocument(const std::string& FileName, const std::string& text) {
+    ForceDirectories(ExtractFileDir(FileName));
+    WriteTextFile(FileName, text, true);
+}
+
+std::string TJsonBase::ReadDocument(const std::string& FileName) {
+    if (!FileExists(FileName)) throw Exception("JSON file not found: " + FileName);
+    return ReadTextFile(FileName);
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+#include "common/TextFile.h"
+
+namespace {
+std::string B(const char* s, size_t n) { return std::string(s, n); }
+}  // namespace
+
+TEST(TextFile, DecodesByByteOrderMark) {
+    const std::string clef = "\xF0\x9D\x84\x9E", fffd = "\xEF\xBF\xBD";
+    struct Case { std::string bytes; std::string text; } cases[] = {
+        {"plain \xC2\xB0", "plain \xC2\xB0"},
+        {"\xEF\xBB\xBF" "bom \xC2\xB0", "bom \xC2\xB0"},
+        {B("\xFF\xFE" "a\0\xB0\0", 6), "a\xC2\xB0"},
+        {B("\xFE\xFF\0a\0\xB0", 6), "a\xC2\xB0"},
+        {B("\xFF\xFE\x34\xD8\x1E\xDD", 6), clef},             // surrogate pair, LE
+        {B("\xFE\xFF\xD8\x34\xDD\x1E", 6), clef},             // surrogate pair, BE
+        {B("\xFF\xFE\x34\xD8" "a\0", 6), fffd + "a"},         // lone high surrogate
+        {B("\xFF\xFE\x1E\xDD", 4), fffd},                     // lone low surrogate
+        {B("\xFF\xFE" "a\0b", 5), "a" + fffd},                // torn last unit
+        {"bad \xFF\xC0\xAF end", "bad " + fffd + fffd + fffd + " end"},  // invalid and overlong
+        {"\xED\xA0\x80", fffd + fffd + fffd},                  // encoded surrogate
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeTextBytes(c.bytes), c.text);
+}
+
+TEST(TextFile, WritesWithOrWithoutMarkAndReadsBack) {
+    TTempDir tmp;
+    WriteTextFile(tmp.Path("a.txt"), "x\xC2\xB0", true);
+    EXPECT_EQ(ReadBytes(tmp.Path("a.txt")), "\xEF\xBB\xBFx\xC2\xB0");
+    EXPECT_EQ(ReadTextFile(tmp.Path("a.txt")), "x\xC2\xB0");
+    WriteTextFile(tmp.Path("a.txt"), "y", false);
+    EXPECT_EQ(ReadBytes(tmp.Path("a.txt")), "y");
+    WriteFileAtomic(tmp.Path("empty"), "");
+    EXPECT_TRUE(FileExists(tmp.Path("empty")));
+    EXPECT_EQ(ReadFileBytes(tmp.Path("empty")), "");
+}
+
+TEST(TextFile, ReplaceKeepsPermissionsAndFollowsLinks) {
+    TTempDir tmp;
+    std::string target = tmp.Path("real.txt");
+    WriteBytes(target, "old");
+    ::chmod(target.c_str(), 0640);
+    std::filesystem::create_symlink("real.txt", tmp.Path("link.txt"));
+    WriteTextFile(tmp.Path("link.txt"), "new", false);
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.Path("link.txt")));
+    EXPECT_EQ(ReadBytes(target), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(TextFile, ReadErrorsAndSizeLimit) {
+    TTempDir tmp;
+    EXPECT_THROW(ReadFileBytes(tmp.Path("missing")), EFileError);
+    EXPECT_THROW(ReadFileBytes(tmp.Root()), EFileError);  // a folder
+    WriteBytes(tmp.Path("big"), std::string(100, 'x'));
+    EXPECT_EQ(ReadFileBytes(tmp.Path("big"), 100).size(), 100u);
+    EXPECT_THROW(ReadFileBytes(tmp.Path("big"), 99), EFileError);
+    try {
+        ReadFileBytes(tmp.Path("missing"));
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(tmp.Path("missing")), std::string::npos);
+    }
+}
+
+TEST(TextFile, FoldersAndExistence) {
+    TTempDir tmp;
+    ForceDirectories(tmp.Path("x/y/z"));
+    EXPECT_TRUE(DirectoryExists(tmp.Path("x/y/z")));
+    ForceDirectories(tmp.Path("x/y/z"));  // already there
+    EXPECT_FALSE(FileExists(tmp.Path("x/y")));
+    WriteBytes(tmp.Path("file"), "f");
+    EXPECT_TRUE(FileExists(tmp.Path("file")));
+    EXPECT_FALSE(DirectoryExists(tmp.Path("file")));
+    EXPECT_THROW(ForceDirectories(tmp.Path("file/sub")), EFileError);  // a file is in the way
+    EXPECT_THROW(WriteTextFile(tmp.Path("nowhere/f.txt"), "x", true), EFileError);
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_THROW(WriteTextFile("", "x", true), EFileError);
+    EXPECT_THROW(WriteTextFile(tmp.Path("x/"), "x", true), EFileError);
+
+    struct Case { const char* path; const char* dir; } cases[] = {
+        {"/a/b/c.txt", "/a/b"}, {"c.txt", ""}, {"/c.txt", "/"}, {"a//c.txt", "a"}, {"a/b/", "a/b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExtractFileDir(c.path), c.dir) << c.path;
+}
