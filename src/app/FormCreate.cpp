@@ -8,7 +8,20 @@
 #include "common/Paths.h"
 #include "ui/Application.h"
 
+// Handlers the form itself binds (before start-up runs).
+void TFormPreview::BindFormHandlers() {
+    btnStart->OnClick = [this] { btnStartClick(); };
+    btnStop->OnClick = [this] { btnStopClick(); };
+    btnReset->OnClick = [this] { btnResetClick(); };
+    tmPlay->OnTimer = [this] { tmPlayTimer(); };
+    tbSpeed->OnChange = [this] { tbSpeedChange(); };
+    edtFs->OnChange = [this] { RecalcSimTimebase(); };
+    chkInterp->OnClick = [this] { chkInterpClick(); };
+    PcParams->OnChange = [this] { PcParamsChange(); };
+}
+
 void TFormPreview::FormCreate() {
+    BindFormHandlers();
     Caption = "Ondrix Preview (Clean Sandbox)";
     FFs = 100;
     FIsRunning = false;
@@ -26,13 +39,13 @@ void TFormPreview::FormCreate() {
 
     EnsureTempChart();
     cbJsonType->SetItemIndex(0);
+    ResetCharts();
     SetupAxes(0);
     tmPlay->SetEnabled(false);
 
-    chkInterp->OnClick = [this] { chkInterpClick(); };
-    PcParams->OnChange = [this] { PcParamsChange(); };
-
     DrawReferenceWave();
+    FSpeedFactor = 1;
+    tbSpeedChange();
 
     ImaxLim = SafeStrToF(EdClampMax->Text(), 10);
     IminLim = SafeStrToF(EdClampMin->Text(), 0);

@@ -3,6 +3,7 @@
 // chemistry, mode and assistant state. Its command handlers are spread over the feature
 // folders (sim/, power/, packs/, docs/, reports/, assistant/), each file small and about
 // one thing; this header is the one place that lists them.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -261,6 +262,7 @@ public:
     TRawPattern ReadPatternSettings(bool preview) const;
 
     // ---- power-source panel and live charts (power/) ----------------------------------
+    std::array<TPSConfig, MAX_PS> ReadPSConfigFromUI();
     void EdClampMaxChange();
     void EdClampMinChange();
     void PageControlPSDrawTab(TCanvas& canvas, int tabIndex, const TRect& rect, bool active);
@@ -326,6 +328,7 @@ private:
     void ApplyHints();
 
     void WatchSettings();
+    void BindFormHandlers();
 
     // Parsed settings of CurrentAtTime, re-read when a control changes.
     struct TTargetCache {

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/AllocCounter.h"
+#include "support/FormFixture.h"
+
+namespace {
+class RunController : public FormFixture {
+protected:
+    void Tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            host.NowMs += 30;
+            f->tmPlay->Fire();
+        }
+    }
+    // Ticks until the run ends (bounded).
+    int RunToEnd(int maxTicks = 100000) {
+        int n = 0;
+        while (f->FIsRunning && n < maxTicks) {
+            Tick();
+            ++n;
+        }
+        return n;
+    }
+    void ApplySmallPack(double kwh) {
+        TVehiclePack p;
+        p.Make = "Test";
+        p.ModelName = "Cell";
+        p.UsableKWh = kwh;
+        p.NominalV = 400;
+        p.EstMaxKW = 120;
+        f->FActivePack = p;
+        f->FPackLoaded = true;
+    }
+};
+}  // namespace
+
+TEST_F(RunController, StartSetsUpTheDefaultTimeBaseAndTheTimer) {
+    f->btnStart->Click();
+    EXPECT_TRUE(f->FIsRunning);
+    EXPECT_TRUE(f->tmPlay->Enabled());
+    EXPECT_DOUBLE_EQ(f->FTotalSecs, 3600);
+    EXPECT_DOUBLE_EQ(f->FDtSim, 0.02);
+    EXPECT_NEAR(f->FAlphaI, 1 - std::exp(-0.02), 1e-12);
+    ASSERT_NE(f->FPSEngine, nullptr);
+    Tick();
+    // 30 ms x speed 100 / 0.02 s = 150 steps = 3 s of simulated time.
+    EXPECT_NEAR(f->FSimT, 3.0, 1e-9);
+    EXPECT_EQ(f->lblDbg->Caption(), "SimT=0.0 PSt=0.0 dt=0.020 steps=150 Phase2=25");
+    Tick();
+    EXPECT_EQ(f->lblDbg->Caption(), "SimT=3.0 PSt=3.0 dt=0.020 steps=150 Phase2=25");
+    EXPECT_GT(f->FSessionCount, 0);
+}
+
+TEST_F(RunController, RunEndsWhenTheSessionTimeIsUsedUp) {
+    f->EdTotalMs->SetText("0.1");  // 6 s
+    f->btnStart->Click();
+    RunToEnd();
+    EXPECT_FALSE(f->FIsRunning);
+    EXPECT_FALSE(f->tmPlay->Enabled());
+    EXPECT_GE(f->FSimT, 6.0);
+    EXPECT_LT(f->FSimT, 6.0 + 0.02 + 1e-9);
+    // The trace holds at most 3000 points evenly spread over the session.
+    EXPECT_LE(f->FSessionCount, 3000);
+    EXPECT_DOUBLE_EQ(f->FSessionT[0], 0.0);
+}
+
+TEST_F(RunController, RunEndsAtTheTargetStateOfChargeWithoutIntegratingPastIt) {
+    ApplySmallPack(0.05);  // a tiny pack so the run reaches 80 % within a few steps
+    f->EdClampMax->SetText("100");
+    f->chkIRamp->SetChecked(false);
+    f->edtIStep->SetText("0,400");  // 100 A per source from the first step
+    f->btnStart->Click();
+    const double total = f->FTotalSecs;
+    RunToEnd();
+    EXPECT_FALSE(f->FIsRunning);
+    EXPECT_DOUBLE_EQ(f->FSimT, total);
+    EXPECT_GE(f->FSimSOC, 0.8);
+    // One step adds at most I x dt / Q; the run stops at the step that crosses the target.
+    const double Q = 0.05 * 1000 / 400 * 3600;
+    const double maxStep = 4 * 100.0 * f->FDtSim / Q;
+    EXPECT_LT(f->FSimSOC - 0.8, maxStep);
+}
+
+TEST_F(RunController, SessionEstimateWithAPack) {
+    ApplySmallPack(60);
+    f->edInitSOC->SetText("90");
+    f->edTargetSOC->SetText("10");  // negative window: the 60 s minimum
+    f->btnStart->Click();
+    EXPECT_DOUBLE_EQ(f->FTotalSecs, 60);
+    EXPECT_EQ(f->EdTotalMs->Text(), "1");
+    // EdClampMax below 1: the per-source maximum of the pack (x C-rate in the aggressive mode).
+    f->EdClampMax->SetText("");
+    f->btnStart->Click();
+    EXPECT_DOUBLE_EQ(f->ImaxLim, 120 * 1000.0 / 400 / 4);
+}
+
+TEST_F(RunController, StopWritesTheStatusLineAndStartDuringARunRestarts) {
+    f->btnStart->Click();
+    Tick(2);
+    f->btnStop->Click();
+    EXPECT_FALSE(f->FIsRunning);
+    EXPECT_FALSE(f->tmPlay->Enabled());
+    EXPECT_EQ(f->MemoAIStatus->Text(), "Stopped at 6.0 sn (SOC: 20%)\r\n");
+    const double t = f->FSimT;
+    Tick();
+    EXPECT_DOUBLE_EQ(f->FSimT, t);  // a stopped run does not step
+
+    f->btnStart->Click();
+    Tick();
+    f->btnStart->Click();  // during a run: discard and start over
+    EXPECT_DOUBLE_EQ(f->FSimT, 0);
+    EXPECT_TRUE(f->FIsRunning);
+    f->btnReset->Click();
+    EXPECT_FALSE(f->FIsRunning);
+    EXPECT_EQ(f->FSessionCount, 0);
+}
+
+TEST_F(RunController, ReentrantTickIsDroppedAndTheGuardIsReleased) {
+    f->btnStart->Click();
+    f->FInTimer = true;
+    Tick();
+    EXPECT_DOUBLE_EQ(f->FSimT, 0);
+    f->FInTimer = false;
+    Tick();
+    EXPECT_GT(f->FSimT, 0);
+    EXPECT_FALSE(f->FInTimer);
+}
+
+TEST_F(RunController, SpeedBarSetsThePace) {
+    f->tbSpeed->SetPosition(0);
+    EXPECT_EQ(f->FSpeedFactor, 1);
+    EXPECT_EQ(f->lblSpeed->Caption(), "Speed: 1x");
+    f->tbSpeed->SetPosition(10);
+    f->btnStart->Click();
+    Tick();
+    EXPECT_NEAR(f->FSimT, 15 * 0.02, 1e-9);  // 0.03 x 10 / 0.02 = 15 steps
+}
+
+TEST_F(RunController, TimeBaseRetimesWhileEditingAndRejectsText) {
+    f->btnStart->Click();
+    f->edtFs->SetText("10");
+    // tau 0.01 s: dt = min(tau / 20, 1 / (f x 1024)) clamped to [1e-4, 0.02].
+    EXPECT_NEAR(f->FDtSim, std::min(0.01 / 20, 1.0 / (f->FPatternHz * 1024)), 1e-12);
+    const double dt = f->FDtSim;
+    Application().Dispatch([&] { f->edtFs->UserSetText("abc"); });
+    EXPECT_EQ(host.LastMessage(), "'abc' is not a valid floating point value");
+    EXPECT_DOUBLE_EQ(f->FDtSim, dt);
+}
+
+TEST_F(RunController, EditsDuringARunTakeEffectAtTheNextStep) {
+    f->chkIRamp->SetChecked(false);
+    f->edtIStep->SetText("");       // no schedule: the target is ImaxLim per source
+    f->FrefAvgA = 0;                // no rescaling
+    f->edtFs->SetText("0");         // no command lag
+    f->PcParams->SetActivePage(f->TsSine);
+    f->EdSineMin->SetText("1");
+    f->EdSineMax->SetText("1");
+    f->btnStart->Click();
+    EXPECT_DOUBLE_EQ(f->CurrentAtTime(1.0), 1.0);
+    f->EdSineMin->SetText("4");
+    f->EdSineMax->SetText("4");
+    EXPECT_DOUBLE_EQ(f->CurrentAtTime(1.02), 4.0);
+    f->EdSineMax->SetText("nan");   // not a number: the default 2 A
+    f->EdSineMin->SetText("inf");   // default 0.4 A
+    const double v = f->CurrentAtTime(1.04);
+    EXPECT_TRUE(std::isfinite(v));
+    EXPECT_GE(v, 0.4);
+    EXPECT_LE(v, 2.0);
+}
+
+TEST_F(RunController, StepsAllocateNothingAfterStart) {
+    ApplySmallPack(80);
+    f->btnStart->Click();
+    Tick();  // first tick may warm caches
+    AllocationCounter counter;
+    f->StepSim(5000);
+    EXPECT_EQ(counter.Count(), 0);
+}
