@@ -238,10 +238,11 @@ void TQtView::FillLayout(TWinControl& c, QWidget* w) {
     if (grid) {
         // Label/field pairs: the fields take the width. Odd column counts are button rows.
         for (int i = 0; i < columns; ++i) grid->setColumnStretch(i, columns % 2 == 0 ? (i % 2) : 1);
-        if (!(grid->expandingDirections() & Qt::Vertical)) grid->setRowStretch(row + (col > 0 ? 1 : 0), 1);
-    } else if (c.Layout == TLayoutKind::Vertical && !(box->expandingDirections() & Qt::Vertical)) {
-        box->addStretch(1);
     }
+    // Without a chart or memo to take spare height, rows stay packed at the top. (A trailing
+    // stretch would instead make the container claim spare height from its neighbours.)
+    if (c.Layout != TLayoutKind::Horizontal && !(layout->expandingDirections() & Qt::Vertical))
+        layout->setAlignment(Qt::AlignTop);
 }
 
 void TQtView::BindTimers() {
