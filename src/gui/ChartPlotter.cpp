@@ -182,6 +182,8 @@ void TChartPlotter::ApplySeries(const TChart& chart, Extent& keys, Extent& left,
         }
         slot.plottable->setName(QStr(s.Title));
         slot.plottable->setVisible(s.Visible);
+        if (chart.LegendVisible && s.ShowInLegend && s.Visible) slot.plottable->addToLegend();
+        else slot.plottable->removeFromLegend();
         slot.plottable->setPen(pen);
         if (curve) {
             auto* c = static_cast<QCPCurve*>(slot.plottable);

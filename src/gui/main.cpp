@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     Application().SetHost(&host);
 
     auto form = std::make_unique<TFormPreview>();
-    Application().Dispatch([&] { form->FormCreate(); });
     InstallLookAndFeel(form->HintPause);
+    Application().Dispatch([&] { form->FormCreate(); });
 
     int rc = 0;
     {

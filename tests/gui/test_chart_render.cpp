@@ -202,6 +202,14 @@ TEST(ChartRender, SeriesOrderAndAxes) {
     chart.RemoveSeries(v);
     plotter.Apply(chart);
     EXPECT_EQ(plot.plottableCount(), 1);
+    // A legend lists the series that ask to be listed.
+    EXPECT_EQ(plot.legend->itemCount(), 0);
+    chart.LegendVisible = true;
+    plotter.Apply(chart);
+    EXPECT_EQ(plot.legend->itemCount(), 1);
+    i->ShowInLegend = false;
+    plotter.Apply(chart);
+    EXPECT_EQ(plot.legend->itemCount(), 0);
 }
 
 TEST(ChartWidget, RedrawsOnceForManyChangesAndClearsDirty) {
