@@ -1,0 +1,224 @@
+#include "gui/ControlWidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <memory>
+
+#include "gui/ChartWidget.h"
+#include "gui/QtConvert.h"
+#include "ui/Application.h"
+#include "ui/Chart.h"
+
+namespace {
+// Runs a user action through the dispatcher (errors become a message box).
+void User(const std::function<void()>& fn) { Application().Dispatch(fn); }
+
+// Calls `fn` when the widget loses focus to another control of the window. Focus lost to a
+// popup, another window or the closing program is not a control's exit.
+class TFocusOutFilter : public QObject {
+public:
+    TFocusOutFilter(QWidget* w, std::function<void()> fn) : QObject(w), FFn(std::move(fn)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                !QCoreApplication::closingDown())
+                FFn();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FFn;
+};
+
+QWidget* MakeEdit(TEdit& ed, QWidget* parent, TBindings& b) {
+    auto* w = new QLineEdit(parent);
+    auto sync = [w, &ed] {
+        const QString t = QStr(ed.Text());
+        if (w->text() == t) return;
+        QSignalBlocker block(w);
+        w->setText(t);
+        w->setCursorPosition(0);  // the start of a long value shows, as on the desktop
+    };
+    sync();
+    w->setReadOnly(ed.ReadOnly());
+    b.Bind(ed, w, [w, &ed, sync](TProp p) {
+        if (p == TProp::Text) sync();
+        else if (p == TProp::ReadOnly) w->setReadOnly(ed.ReadOnly());
+    });
+    // textEdited comes from the user only, never from setText.
+    QObject::connect(w, &QLineEdit::textEdited, w, [&ed, sync](const QString& t) {
+        User([&] { ed.UserSetText(StdStr(t)); });
+        sync();  // a handler may have rewritten or kept the text
+    });
+    new TFocusOutFilter(w, [&ed] { User([&] { ed.UserExit(); }); });
+    return w;
+}
+
+QWidget* MakeCombo(TComboBox& cb, QWidget* parent, TBindings& b) {
+    auto* w = new QComboBox(parent);
+    const bool editable = cb.Style != TComboStyle::DropDownList;
+    w->setEditable(editable);
+    if (editable) {
+        // Typed text goes to the model as typed: no completion, no items added on Enter.
+        w->setCompleter(nullptr);
+        w->setInsertPolicy(QComboBox::NoInsert);
+    }
+    w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    w->setMinimumContentsLength(6);
+    auto syncIndex = [w, &cb] {
+        QSignalBlocker block(w);
+        if (w->currentIndex() != cb.ItemIndex()) w->setCurrentIndex(cb.ItemIndex());
+        if (w->isEditable() && w->currentText() != QStr(cb.Text())) w->setEditText(QStr(cb.Text()));
+    };
+    auto syncItems = [w, &cb, syncIndex] {
+        QSignalBlocker block(w);
+        QStringList items;
+        items.reserve(cb.Items().Count());
+        for (const std::string& s : cb.Items().Items()) items << QStr(s);
+        w->clear();
+        w->addItems(items);
+        w->setCurrentIndex(-1);
+        syncIndex();
+    };
+    syncItems();
+    b.Bind(cb, w, [syncItems, syncIndex](TProp p) {
+        if (p == TProp::Items) syncItems();
+        else if (p == TProp::ItemIndex || p == TProp::Text) syncIndex();
+    });
+    // activated is the user's choice from the list (also the same item again).
+    QObject::connect(w, &QComboBox::activated, w, [&cb, syncIndex](int i) {
+        User([&] { cb.UserSelect(i); });
+        syncIndex();
+    });
+    if (editable) {
+        QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [&cb, syncIndex](const QString& t) {
+            User([&] { cb.UserSetText(StdStr(t)); });
+            syncIndex();
+        });
+    }
+    new TFocusOutFilter(w, [&cb] { User([&] { if (cb.OnExit) cb.OnExit(); }); });
+    return w;
+}
+
+QWidget* MakeCheckBox(TCheckBox& cb, QWidget* parent, TBindings& b) {
+    auto* w = new QCheckBox(QStr(cb.Caption()), parent);
+    auto sync = [w, &cb] {
+        QSignalBlocker block(w);
+        w->setChecked(cb.Checked());
+    };
+    sync();
+    b.Bind(cb, w, [w, &cb, sync](TProp p) {
+        if (p == TProp::Checked) sync();
+        else if (p == TProp::Caption) w->setText(QStr(cb.Caption()));
+    });
+    QObject::connect(w, &QCheckBox::clicked, w, [&cb, sync](bool) {
+        User([&] { cb.UserClick(); });
+        sync();  // the model decides the state
+    });
+    return w;
+}
+
+QWidget* MakeLabel(TLabel& l, QWidget* parent, TBindings& b) {
+    auto* w = new QLabel(QStr(l.Caption()), parent);
+    w->setTextFormat(Qt::PlainText);
+    b.Bind(l, w, [w, &l](TProp p) {
+        if (p == TProp::Caption) w->setText(QStr(l.Caption()));
+    });
+    return w;
+}
+
+QWidget* MakeButton(TButton& btn, QWidget* parent, TBindings& b) {
+    auto* w = new QPushButton(QStr(btn.Caption()), parent);
+    w->setAutoDefault(false);
+    b.Bind(btn, w, [w, &btn](TProp p) {
+        if (p == TProp::Caption) w->setText(QStr(btn.Caption()));
+    });
+    QObject::connect(w, &QPushButton::clicked, w, [&btn] { User([&] { btn.Click(); }); });
+    return w;
+}
+
+QWidget* MakeMemo(TMemo& m, QWidget* parent, TBindings& b) {
+    auto* w = new QPlainTextEdit(parent);
+    w->setReadOnly(m.ReadOnly);
+    w->setVerticalScrollBarPolicy(m.VerticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    w->setUndoRedoEnabled(false);
+    w->setMinimumHeight(m.Height > 0 ? m.Height : 60);
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto fill = [w, &m] {
+        QStringList lines;
+        lines.reserve(m.Lines().Count());
+        for (const std::string& line : m.Lines().Items()) lines << QStr(line);
+        w->setPlainText(lines.join(QLatin1Char('\n')));
+        // New lines show at the bottom, as a memo scrolls to what was just added.
+        w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());
+    };
+    fill();
+    // A handler writes a report line by line; the memo is refilled once when it is done.
+    auto pending = std::make_shared<bool>(false);
+    b.Bind(m, w, [w, fill, pending](TProp p) {
+        if (p != TProp::Lines || *pending) return;
+        *pending = true;
+        QMetaObject::invokeMethod(w, [fill, pending] {
+            *pending = false;
+            fill();
+        }, Qt::QueuedConnection);
+    });
+    return w;
+}
+
+QWidget* MakeTrackBar(TTrackBar& tb, QWidget* parent, TBindings& b) {
+    auto* w = new QSlider(Qt::Horizontal, parent);
+    w->setTickPosition(QSlider::TicksBelow);
+    auto sync = [w, &tb] {
+        QSignalBlocker block(w);
+        w->setRange(tb.Min(), tb.Max());
+        w->setTickInterval(tb.Frequency);
+        w->setValue(tb.Position());
+    };
+    sync();
+    b.Bind(tb, w, [sync](TProp p) {
+        if (p == TProp::Position || p == TProp::Range) sync();
+    });
+    // Programmatic changes are made with signals blocked, so this is the user moving it.
+    QObject::connect(w, &QSlider::valueChanged, w, [&tb, sync](int v) {
+        User([&] { tb.UserSetPosition(v); });
+        sync();
+    });
+    return w;
+}
+
+QWidget* MakeChart(TChart& ch, QWidget* parent, TBindings& b) {
+    auto* w = new TChartWidget(ch, parent);
+    w->setMinimumHeight(ch.Height > 0 ? ch.Height : 120);
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    b.Bind(ch, w, [w](TProp p) {
+        if (p == TProp::Chart || p == TProp::Geometry) w->ScheduleRedraw();
+    });
+    return w;
+}
+}  // namespace
+
+QWidget* CreateControlWidget(TControl& c, QWidget* parent, TBindings& b) {
+    if (auto* x = dynamic_cast<TEdit*>(&c)) return MakeEdit(*x, parent, b);
+    if (auto* x = dynamic_cast<TComboBox*>(&c)) return MakeCombo(*x, parent, b);
+    if (auto* x = dynamic_cast<TCheckBox*>(&c)) return MakeCheckBox(*x, parent, b);
+    if (auto* x = dynamic_cast<TLabel*>(&c)) return MakeLabel(*x, parent, b);
+    if (auto* x = dynamic_cast<TButton*>(&c)) return MakeButton(*x, parent, b);
+    if (auto* x = dynamic_cast<TMemo*>(&c)) return MakeMemo(*x, parent, b);
+    if (auto* x = dynamic_cast<TTrackBar*>(&c)) return MakeTrackBar(*x, parent, b);
+    if (auto* x = dynamic_cast<TChart*>(&c)) return MakeChart(*x, parent, b);
+    return nullptr;
+}

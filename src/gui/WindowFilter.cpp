@@ -1,0 +1,56 @@
+#include "gui/WindowFilter.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+
+#include "app/TFormPreview.h"
+#include "ui/Application.h"
+
+TWindowFilter::TWindowFilter(TFormPreview& form, QWidget* window) : QObject(window), FForm(form), FWindow(window) {
+    qApp->installEventFilter(this);
+}
+
+int TWindowFilter::VirtualKey(int k) {
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return VK_F1 + (k - Qt::Key_F1);
+    return 0;
+}
+
+bool TWindowFilter::eventFilter(QObject* obj, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress: return KeyPress(obj, e);
+        case QEvent::ToolTip: return ToolTip(obj, e);
+        default: return false;
+    }
+}
+
+bool TWindowFilter::KeyPress(QObject* obj, QEvent* e) {
+    if (!FForm.KeyPreview) return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w->window() != FWindow) return false;
+    // An unhandled key travels up the parents and passes the filter again: act only on the
+    // first delivery, to the focus widget (or the window itself when nothing has focus).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? w != focus : w != FWindow) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    const int vk = VirtualKey(ke->key());
+    if (!vk) return false;
+    TShiftState shift = 0;
+    if (ke->modifiers() & Qt::ShiftModifier) shift |= ssShift;
+    if (ke->modifiers() & Qt::AltModifier) shift |= ssAlt;
+    if (ke->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
+    bool consumed = false;
+    Application().Dispatch([&] { consumed = FForm.FormKeyDown(vk, shift); });
+    return consumed;
+}
+
+bool TWindowFilter::ToolTip(QObject* obj, QEvent* e) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w->window() != FWindow || w->toolTip().isEmpty()) return false;
+    auto* he = static_cast<QHelpEvent*>(e);
+    QToolTip::showText(he->globalPos(), w->toolTip(), w, QRect(), FForm.HintHidePause);
+    return true;
+}

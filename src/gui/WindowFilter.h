@@ -1,0 +1,23 @@
+#pragma once
+// Window-wide input handling: the window sees key presses before its controls (F1, Ctrl+A
+// go to the form's key handler and are consumed when it takes them), and tool tips stay up
+// for the window's hint time.
+#include <QObject>
+#include <QWidget>
+
+class TFormPreview;
+
+class TWindowFilter : public QObject {
+public:
+    TWindowFilter(TFormPreview& form, QWidget* window);
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+    // Qt key to the desktop virtual-key code the form's handler understands (0 = none).
+    static int VirtualKey(int qtKey);
+
+private:
+    bool KeyPress(QObject* obj, QEvent* e);
+    bool ToolTip(QObject* obj, QEvent* e);
+    TFormPreview& FForm;
+    QWidget* FWindow;
+};

@@ -1,0 +1,38 @@
+// Program entry: the application, the Qt host, the main window and its message loop.
+#include <QApplication>
+#include <clocale>
+#include <memory>
+
+#include "app/TFormPreview.h"
+#include "common/Locale.h"
+#include "gui/LookAndFeel.h"
+#include "gui/QtHost.h"
+#include "gui/QtView.h"
+#include "ui/Application.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Qt switches the C library to the user's locale; file formats need a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    InitRegionalSettingsFromEnvironment();
+
+    QtHost host;
+    Application().SetHost(&host);
+
+    auto form = std::make_unique<TFormPreview>();
+    InstallLookAndFeel(form->HintPause);
+    Application().Dispatch([&] { form->FormCreate(); });
+
+    int rc = 0;
+    {
+        TQtView view(*form);
+        host.SetMainWindow(view.Window());
+        Application().Dispatch([&] { form->FormShow(); });
+        view.Show();
+        rc = app.exec();
+        Application().Dispatch([&] { form->FormDestroy(); });
+    }
+    form.reset();
+    Application().SetHost(nullptr);
+    return rc;
+}
