@@ -178,19 +178,12 @@ void TFormPreview::CreateSessionSettings(TWinControl* parent) {
     GroupBox4->SetCaption("Target Power Steps");
     GroupBox4->Layout = TLayoutKind::Grid;
     GroupBox4->Columns = 2;
-    auto labelled = [&](TLabel*& lbl, const char* lname, const char* caption, TEdit*& ed, const char* ename,
-                        const char* text) {
-        lbl = Make<TLabel>(GroupBox4, lname);
-        lbl->SetCaption(caption);
-        ed = Make<TEdit>(GroupBox4, ename);
-        ed->SetText(text);
-    };
-    labelled(lblTotalMs, "lblTotalMs", "Max Session Time (min)", EdTotalMs, "EdTotalMs", "60");
-    labelled(lblFs, "lblFs", "Output Tick / PS Update (ms)", edtFs, "edtFs", "1000");
+    EdTotalMs = MakeSetting(GroupBox4, "EdTotalMs", "Max Session Time (min)", "60", &lblTotalMs, "lblTotalMs");
+    edtFs = MakeSetting(GroupBox4, "edtFs", "Output Tick / PS Update (ms)", "1000", &lblFs, "lblFs");
     lblFs->SetFontColor(clRed);
-    labelled(lblI_Limit_min, "lblI_Limit_min", "I Limit Min (A)", EdClampMin, "EdClampMin", "0");
-    labelled(LblI_Limit_Max, "LblI_Limit_Max", "I Limit Max (A)", EdClampMax, "EdClampMax", "10");
-    labelled(lblIStep, "lblIStep", "I Step (min,A;....)", edtIStep, "edtIStep", "0,1.2; 5,2; 15,2.6; 30,3.2;");
+    EdClampMin = MakeSetting(GroupBox4, "EdClampMin", "I Limit Min (A)", "0", &lblI_Limit_min, "lblI_Limit_min");
+    EdClampMax = MakeSetting(GroupBox4, "EdClampMax", "I Limit Max (A)", "10", &LblI_Limit_Max, "LblI_Limit_Max");
+    edtIStep = MakeSetting(GroupBox4, "edtIStep", "I Step (min,A;....)", "0,1.2; 5,2; 15,2.6; 30,3.2;", &lblIStep, "lblIStep");
     chkIRamp = Make<TCheckBox>(GroupBox4, "chkIRamp");
     chkIRamp->SetCaption("Use Global Current Ramp");
     chkIRamp->SetChecked(true);

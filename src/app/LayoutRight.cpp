@@ -48,16 +48,9 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     TapCharge = Make<TTabSheet>(pcPack, "TapCharge", "Charge");
     TapCharge->Layout = TLayoutKind::Grid;
     TapCharge->Columns = 2;
-    auto labelled = [&](TLabel*& lbl, const char* lname, const char* caption, TEdit*& ed, const char* ename,
-                        const char* text) {
-        lbl = Make<TLabel>(TapCharge, lname);
-        lbl->SetCaption(caption);
-        ed = Make<TEdit>(TapCharge, ename);
-        ed->SetText(text);
-    };
-    labelled(lblInitSOC, "lblInitSOC", "Init SOC (%)", edInitSOC, "edInitSOC", "20");
-    labelled(lblTargetSOC, "lblTargetSOC", "Target SOC (%)", edTargetSOC, "edTargetSOC", "80");
-    labelled(lblTempC, "lblTempC", "Amb.Temp", edTempC, "edTempC", "24");
+    edInitSOC = MakeSetting(TapCharge, "edInitSOC", "Init SOC (%)", "20", &lblInitSOC, "lblInitSOC");
+    edTargetSOC = MakeSetting(TapCharge, "edTargetSOC", "Target SOC (%)", "80", &lblTargetSOC, "lblTargetSOC");
+    edTempC = MakeSetting(TapCharge, "edTempC", "Amb.Temp", "24", &lblTempC, "lblTempC");
     btnCalcCharge = Make<TButton>(TapCharge, "btnCalcCharge");
     btnCalcCharge->SetCaption("Calc Charge Time");
     btnCalcPattern = Make<TButton>(TapCharge, "btnCalcPattern");

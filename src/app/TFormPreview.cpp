@@ -62,9 +62,10 @@ int TFormPreview::ActivePSCount() const {
 }
 
 TEdit* TFormPreview::MakeSetting(TWinControl* parent, const std::string& name, const std::string& caption,
-                                 const std::string& startText) {
-    auto* l = Make<TLabel>(parent, "lbl_" + name);
+                                 const std::string& startText, TLabel** label, const std::string& labelName) {
+    auto* l = Make<TLabel>(parent, labelName.empty() ? "lbl_" + name : labelName);
     l->SetCaption(caption);
+    if (label) *label = l;
     auto* e = Make<TEdit>(parent, name);
     e->SetText(startText);
     return e;

@@ -315,8 +315,9 @@ private:
     }
     TChartSeries* MakeSeries(TChart* ch, const std::string& name, const std::string& title, TColor color,
                              TSeriesKind kind = TSeriesKind::Line);
+    // An edit with its caption label ("lbl_<name>" unless the label has a name of its own).
     TEdit* MakeSetting(TWinControl* parent, const std::string& name, const std::string& caption,
-                       const std::string& startText);
+                       const std::string& startText, TLabel** label = nullptr, const std::string& labelName = "");
 
     void CreateLeftPanel(TWinControl* parent);
     void CreatePatternTabs(TWinControl* parent);
