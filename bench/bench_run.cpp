@@ -34,3 +34,39 @@ static void BM_StepSim(benchmark::State& st) {
     Application().SetHost(nullptr);
 }
 BENCHMARK(BM_StepSim)->Unit(benchmark::kMicrosecond);
+
+// One target-current evaluation through the window, per pattern tab, settings unchanged
+// (the parsed settings come from the cache).
+static void BM_CurrentAtTime(benchmark::State& st, const char* tab) {
+    THeadlessHost host;
+    host.ProgDir = host.DataDir = host.ConfigDir = host.Home = host.Documents = "/tmp";
+    Application().SetHost(&host);
+    {
+        TFormPreview f;
+        f.FormCreate();
+        f.PcParams->SetActivePage(f.Find<TTabSheet>(tab));
+        f.FTotalSecs = 3600;
+        f.FrefAvgA = 2.5;
+        double t = 0;
+        for (auto _ : st) {
+            benchmark::DoNotOptimize(f.CurrentAtTime(t));
+            t += 0.02;
+            if (t > 3000) t = 0;
+        }
+        f.FormDestroy();
+    }
+    Application().SetHost(nullptr);
+}
+BENCHMARK_CAPTURE(BM_CurrentAtTime, sine, "TsSine");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, superpulse, "TsSuper");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, tangential, "TsTang");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, parabola, "TsParab");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, bezier, "TsBezier");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, triangle, "TsTri");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, trapezoid, "TsTrap");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, sigmoid, "TsSigmoid");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, gaussian, "TsGaussian");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, damped_sine, "TsDamped");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, exponential, "TsExp");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, custom_lut, "TsCustom");
+BENCHMARK_CAPTURE(BM_CurrentAtTime, cc_cv, "CC_CV");
