@@ -53,7 +53,8 @@ void TFormPreview::FormCreate() {
     VmaxLim = 5;
     VminLim = 0;
 
-    // Catalogue part of the station initialisation; the station itself is set up after it.
+    // Catalogue part of the station initialisation (InitStationDefaults loads it first and
+    // then sets up the station); until the station part exists it runs alone here.
     LoadPackCatalogue();
 
     cbMake->OnChange = [this] { cbMakeChange(); };
