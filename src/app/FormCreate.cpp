@@ -39,6 +39,7 @@ void TFormPreview::FormCreate() {
 
     EnsureTempChart();
     cbJsonType->SetItemIndex(0);
+    SetupOCVChart();
     ResetCharts();
     SetupAxes(0);
     tmPlay->SetEnabled(false);
@@ -52,14 +53,40 @@ void TFormPreview::FormCreate() {
     VmaxLim = 5;
     VminLim = 0;
 
+    // Catalogue part of the station initialisation (InitStationDefaults loads it first and
+    // then sets up the station); until the station part exists it runs alone here.
+    LoadPackCatalogue();
+
+    cbMake->OnChange = [this] { cbMakeChange(); };
+    cbModel->OnChange = [this] { cbModelChange(); };
+    btnApplyPack->OnClick = [this] { btnApplyPackClick(); };
+
     ShowHint = true;
     HintPause = 400;
     HintHidePause = 4000;
 
+    for (TCheckBox* cb : cbPSEnable) cb->OnClick = [this] { cbPSEnableClick(); };
+
+    FMegaCRate = 1.6;
+    edtMegaC->OnChange = [this] { edtMegaCChange(); };
+    cbWQCMode->OnChange = [this] { cbWQCModeChange(); };
+    ApplyWQCMode(cbWQCMode->ItemIndex());
+
+    PageControlPS->SetOwnerDraw(true);
+    PageControlPS->OnDrawTab = [this](TCanvas& canvas, int tabIndex, const TRect& rect, bool active) {
+        PageControlPSDrawTab(canvas, tabIndex, rect, active);
+    };
+
+    // The power-source charts (InitPSCharts) are styled here, before the tab colours.
+    UpdatePSTabColors();
+
     KeyPreview = true;
 }
 
-void TFormPreview::FormShow() { DrawReferenceWave(); }
+void TFormPreview::FormShow() {
+    DrawReferenceWave();
+    ApplyWQCMode(cbWQCMode->ItemIndex());
+}
 
 bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
     if (key == VK_F1) {

@@ -293,6 +293,16 @@ public:
     void SetupOCVChart();
     void RefreshOCVChart();
     double CalcIStepTotal(int nAct);
+    // Start-up part of the station initialisation: reads the catalogue, fills cbMake or
+    // shows where it was looked for. A broken catalogue is reported, never fatal.
+    void LoadPackCatalogue();
+    // Where the catalogue is looked for: the program folder of the host, then the
+    // working folder.
+    std::string PackCataloguePath() const;
+    // Refills cbMake from the library (left alone while the library has no list).
+    void FillMakeCombo();
+    // Library position of each cbVariant item (-1 for the placeholder).
+    std::vector<int32_t> FVariantPackIndex;
 
     // ---- assistant (assistant/) --------------------------------------------------------
     void ApplyAIPattern(const std::string& PatType, double iMin, double iMax, double freqHz, double riseMs,

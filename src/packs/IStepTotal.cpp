@@ -1,0 +1,28 @@
+// Total target current of the enabled sources: the value the one-step current schedule
+// ("0,0; 0.3,<total>") holds after the first 0.3 minutes.
+#include <numeric>
+
+#include "app/TFormPreview.h"
+#include "common/NumParse.h"
+
+double TFormPreview::CalcIStepTotal(int nAct) {
+    if (nAct <= 0) return 0;  // no sources, no current (and no division by zero below)
+
+    // A chemistry template plays its normalised table between the custom-pattern scale.
+    if (FChemValid && FChemLUT.size() > 1) {
+        const double lutAvg = std::accumulate(FChemLUT.begin(), FChemLUT.end(), 0.0) / double(FChemLUT.size());
+        const double scMin = SafeStrToF(EdLUTMin ? EdLUTMin->Text() : "0", FChemImin);
+        double scMax = SafeStrToF(EdLUTMax ? EdLUTMax->Text() : "1", FChemImax);
+        if (ImaxLim > 1e-9 && scMax > ImaxLim) scMax = ImaxLim;
+        return (scMin + lutAvg * (scMax - scMin)) * nAct;
+    }
+    // Otherwise the mean of the previewed pattern, per source.
+    if (FrefAvgA > 1e-9) return FrefAvgA * nAct;
+    // Without a preview: 70 % of the per-source CC current of the pack.
+    if (FPackLoaded) {
+        const double vN = FActivePack.NominalV > 0 ? FActivePack.NominalV : 400;
+        const double iBase = FChemImax > 0 ? FChemImax : FActivePack.EstMaxKW * 1000 / vN / nAct;
+        return 0.7 * iBase * nAct;
+    }
+    return 0;
+}
