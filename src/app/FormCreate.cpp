@@ -103,6 +103,8 @@ bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
 
 void TFormPreview::FormDestroy() {
     tmPlay->SetEnabled(false);
+    FPSEngine.reset();
+    TVehiclePackLibrary::FreeLibrary();
     FSerWaveRef = FSerWave = FSerT = nullptr;
     for (auto*& s : FSerPS_I) s = nullptr;
     for (auto*& s : FSerPS_V) s = nullptr;
