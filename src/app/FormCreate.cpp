@@ -18,6 +18,7 @@ void TFormPreview::BindFormHandlers() {
     edtFs->OnChange = [this] { RecalcSimTimebase(); };
     chkInterp->OnClick = [this] { chkInterpClick(); };
     PcParams->OnChange = [this] { PcParamsChange(); };
+    EdClampMax->OnChange = [this] { EdClampMaxChange(); };
 }
 
 void TFormPreview::FormCreate() {
@@ -44,6 +45,16 @@ void TFormPreview::FormCreate() {
     SetupAxes(0);
     tmPlay->SetEnabled(false);
 
+    // Every setting of the pattern tabs redraws the preview; this replaces the change
+    // handlers the Custom LUT edits had before. chkInterp keeps its own click handler.
+    for (int i = 0; i < PcParams->PageCount(); ++i) {
+        for (TControl* c : PcParams->Pages(i)->Controls()) {
+            if (auto* e = dynamic_cast<TEdit*>(c)) e->OnChange = [this] { EdSineChange(); };
+            else if (auto* cb = dynamic_cast<TComboBox*>(c)) cb->OnChange = [this] { EdSineChange(); };
+        }
+    }
+    chkSuperSoft->OnClick = [this] { EdSineChange(); };
+
     DrawReferenceWave();
     FSpeedFactor = 1;
     tbSpeedChange();
@@ -60,6 +71,10 @@ void TFormPreview::FormCreate() {
     cbMake->OnChange = [this] { cbMakeChange(); };
     cbModel->OnChange = [this] { cbModelChange(); };
     btnApplyPack->OnClick = [this] { btnApplyPackClick(); };
+    EdClampMin->OnChange = [this] { EdClampMinChange(); };
+    EdLUTDur->OnExit = [this] { EdLUTDurExit(); };
+    EdLUTMax->OnExit = [this] { EdLUTMaxExit(); };
+    EdLUTMin->OnExit = [this] { EdLUTMinExit(); };
 
     ShowHint = true;
     HintPause = 400;
@@ -77,7 +92,7 @@ void TFormPreview::FormCreate() {
         PageControlPSDrawTab(canvas, tabIndex, rect, active);
     };
 
-    // The power-source charts (InitPSCharts) are styled here, before the tab colours.
+    InitPSCharts();
     UpdatePSTabColors();
 
     KeyPreview = true;

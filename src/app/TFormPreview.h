@@ -262,7 +262,10 @@ public:
     TRawPattern ReadPatternSettings(bool preview) const;
 
     // ---- power-source panel and live charts (power/) ----------------------------------
-    std::array<TPSConfig, MAX_PS> ReadPSConfigFromUI();
+    // Share given to a source whose enable box is not checked.
+    static constexpr double IDLE_SHARE = 10;
+    // The four source configurations of a run, read from the panel.
+    std::array<TPSConfig, MAX_PS> ReadPSConfigFromUI() const;
     void EdClampMaxChange();
     void EdClampMinChange();
     void PageControlPSDrawTab(TCanvas& canvas, int tabIndex, const TRect& rect, bool active);
@@ -356,6 +359,17 @@ private:
     };
     TTargetCache FTargetCache;
     void RefreshTargetCache();
+
+    // Window buffers of UpdatePSCharts, kept between refreshes so a refresh does not allocate
+    // once they have grown to the engine's window.
+    std::vector<double> FChartT, FChartI, FChartV, FChartAvg;
+    void UpdateSourceChart(int i, double tLeft, double tRight);
+    void UpdateTotalChart(double tLeft, double tRight);
+    void UpdateSessionChart();
+    void UpdateOCVLivePoint();
+    void UpdateTempChart();
+    // Nominal pack voltage for the chart axes: the applied pack's when positive, else 400.
+    double ChartNominalV() const;
 
     std::vector<std::unique_ptr<TComponent>> FComponents;
     TPanel* FRoot = nullptr;

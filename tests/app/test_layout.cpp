@@ -155,7 +155,8 @@ TEST_F(StartedWindow, FirstStartShowsEmptyChartsWithThirtySecondTimeAxes) {
         EXPECT_DOUBLE_EQ(ch->BottomAxis().Maximum, 30);
         EXPECT_DOUBLE_EQ(ch->BottomAxis().Increment, 5);
     }
-    EXPECT_EQ(f->chTotal->BottomAxis().Title, "Time (s)");
+    // SetupAxes titles it "Time (s)"; the live-chart styling at the end of start-up retitles it.
+    EXPECT_EQ(f->chTotal->BottomAxis().Title, "t (s)");
     EXPECT_FALSE(f->chTotal->BottomAxis().MinorTicksVisible);
     for (TChart* ch : {f->chSim, f->chPS1, f->chTotal})
         for (int i = 0; i < ch->SeriesCount(); ++i) EXPECT_EQ(ch->Series(i)->Count(), 0);
