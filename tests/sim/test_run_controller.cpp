@@ -157,13 +157,18 @@ TEST_F(RunController, EditsDuringARunTakeEffectAtTheNextStep) {
     f->PcParams->SetActivePage(f->TsSine);
     f->EdSineMin->SetText("1");
     f->EdSineMax->SetText("1");
+    // Start and every pattern edit redraw the preview, which sets the mean again: clear it
+    // each time so the raw level shows.
     f->btnStart->Click();
+    f->FrefAvgA = 0;
     EXPECT_DOUBLE_EQ(f->CurrentAtTime(1.0), 1.0);
     f->EdSineMin->SetText("4");
     f->EdSineMax->SetText("4");
+    f->FrefAvgA = 0;
     EXPECT_DOUBLE_EQ(f->CurrentAtTime(1.02), 4.0);
     f->EdSineMax->SetText("nan");   // not a number: the default 2 A
     f->EdSineMin->SetText("inf");   // default 0.4 A
+    f->FrefAvgA = 0;
     const double v = f->CurrentAtTime(1.04);
     EXPECT_TRUE(std::isfinite(v));
     EXPECT_GE(v, 0.4);
