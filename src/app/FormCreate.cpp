@@ -64,9 +64,7 @@ void TFormPreview::FormCreate() {
     VmaxLim = 5;
     VminLim = 0;
 
-    // Catalogue part of the station initialisation (InitStationDefaults loads it first and
-    // then sets up the station); until the station part exists it runs alone here.
-    LoadPackCatalogue();
+    InitStationDefaults();
 
     cbMake->OnChange = [this] { cbMakeChange(); };
     cbModel->OnChange = [this] { cbModelChange(); };
@@ -124,4 +122,5 @@ void TFormPreview::FormDestroy() {
     for (auto*& s : FSerPS_I) s = nullptr;
     for (auto*& s : FSerPS_V) s = nullptr;
     FSerTotal_I = FSerTotal_V = nullptr;
+    FStationRoot.reset();
 }

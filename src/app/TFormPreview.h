@@ -11,6 +11,7 @@
 
 #include "packs/uVehiclePackJson.h"
 #include "power/uPSEngine.h"
+#include "power/uWQCStationJson.h"
 #include "sim/PatternShapes.h"
 #include "sim/UChemModel.h"
 #include "ui/Chart.h"
@@ -287,6 +288,8 @@ public:
     void cbWQCModeChange();
     void edtMegaCChange();
     void InitStationDefaults();
+    // The station document read (or built) at start-up.
+    std::unique_ptr<TStationRoot> FStationRoot;
 
     // ---- packs (packs/) ----------------------------------------------------------------
     void cbMakeChange();
