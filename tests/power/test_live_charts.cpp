@@ -7,6 +7,7 @@
 
 #include "common/NumFormat.h"
 #include "power/LiveChartMath.h"
+#include "support/AllocCounter.h"
 #include "support/FormFixture.h"
 
 TEST(LiveChartMath, ThinningSteps) {
@@ -167,4 +168,13 @@ TEST_F(LiveCharts, SessionOverviewTemperatureAndLiveOcvPoint) {
     EXPECT_EQ(live->XValue(0), 50);
     EXPECT_NEAR(live->YValue(0), v, 1e-9);
     EXPECT_EQ(f->chOCV->Title(), "lfp  SOC:50%  358.2V");
+}
+
+TEST_F(LiveCharts, RefreshReusesItsBuffers) {
+    Run(35000);
+    f->UpdatePSCharts();  // grows the window buffers and the series once
+    AllocationCounter counter;
+    f->UpdatePSCharts();
+    // Only the title texts are new; any regrown 30 000-sample buffer would add dozens.
+    EXPECT_LE(counter.Count(), 8);
 }
