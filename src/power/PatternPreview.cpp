@@ -27,13 +27,15 @@ template <class F>
 double PlotPreview(TFormPreview& f, double W, double lo, double hi, double bottomIncrement, F&& value,
                    std::vector<double>* samplesOut = nullptr) {
     const int n = PreviewSampleCount(W);
-    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    std::vector<double> x, y;
+    x.reserve(size_t(n));
+    y.reserve(size_t(n));
     double sum = 0;
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / FS_REF;
         const double v = value(t);
-        x[size_t(i)] = t;
-        y[size_t(i)] = v;
+        x.push_back(t);
+        y.push_back(v);
         sum += v;
     }
     if (samplesOut) *samplesOut = y;
