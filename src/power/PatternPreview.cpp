@@ -218,8 +218,8 @@ void TFormPreview::ApplyFixedAxes() {
 void TFormPreview::EdSineChange() { DrawReferenceWave(); }
 
 void TFormPreview::EdLUTDurExit() {
-    // The BMS duration limits (ApplyBMSDurationLimits) and then the charge-time calculation
-    // (btnCalcChargeClick) belong here once both exist.
+    ApplyBMSDurationLimits();
+    // The charge-time calculation (btnCalcChargeClick) follows here once it exists.
 }
 
 void TFormPreview::EdLUTMaxExit() {

@@ -30,7 +30,8 @@ TEST_F(PackWindow, A350kWPackRunsAllFourSourcesOn800VAndFillsBothMemos) {
     EXPECT_EQ(Lines(f->MemoSimStats1),
               (Texts{"=== Active Pack ===", "Zeta Hauler", "Max  (2024)", "120 kWh  [NMC]", "", "Est. max: 350 kW",
                      "PS slots: 4 (all active)", "Per slot:   87.5 kW  (25% share)", "", "PS  Src    Phase  Status",
-                     "PS1 Grid   0%  ON", "PS2 BESS   25%  ON", "PS3 Grid   50%  ON", "PS4 Grid   75%  ON"}));
+                     // PS3 and PS4 show the source types the station preset selected at start-up.
+                     "PS1 Grid   0%  ON", "PS2 BESS   25%  ON", "PS3 Generator 50%  ON", "PS4 HPDD   75%  ON"}));
     EXPECT_EQ(Lines(f->MemoSimStats2),
               (Texts{"=== WQC Metrics ===", "Grid draw:    100 kVA (fixed)", "Vehicle rcv:  350 kW",
                      "Grid saving:  71.4%", "", "Nom. voltage: 800 V", "I per slot:   109.4 A", "",

@@ -144,7 +144,9 @@ TEST_F(LiveCharts, SessionOverviewTemperatureAndLiveOcvPoint) {
     f->FActivePack.NominalV = 355;
     f->FPackLoaded = true;
     f->FSimSOC = 0.5;
-    TChartSeries* live = f->chOCV->AddSeries("serOCVLive", TSeriesKind::Point);
+    ASSERT_GE(f->chOCV->SeriesCount(), 2);  // the curve and the live point
+    TChartSeries* live = f->chOCV->Series(1);
+    live->Clear();
 
     f->UpdatePSCharts();  // not running: no live point
     EXPECT_EQ(live->Count(), 0);
