@@ -9,15 +9,9 @@
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
+#include "power/uWQCStation.h"
 
 namespace {
-
-// Hours to refill the depleted storage energy from the grid connection (the station's
-// overnight-recharge formula).
-double OvernightRechargeHours(double depletedKWh, double gridKVA, double etaRT) {
-    if (gridKVA <= 0 || etaRT <= 0) return 0;
-    return depletedKWh / (gridKVA * etaRT);
-}
 
 // Above 87.5 kW per slot the source runs on the 800 V bus.
 double SlotVoltage(double slotKW) { return slotKW >= 87.5 ? 800 : 400; }
@@ -142,7 +136,7 @@ void TFormPreview::btnApplyPackClick() {
                      {"", "Nom. voltage: " + FormatFloat("0", vmx) + " V",
                       "I per slot:   " + Format("%.1f", slotKW * 1000 / vmx) + " A", "",
                       "=== Overnight Recharge ===", "BESS cap:     " + Format("%.1f", bessKWh) + " kWh",
-                      "Recharge:     " + Format("%.2f", OvernightRechargeHours(bessKWh, 100, 0.92)) + " h", "",
+                      "Recharge:     " + Format("%.2f", WQCOvernightRechargeHours(bessKWh, 100, 0.92)) + " h", "",
                       "Pack ID: " + P.PackID, "Confidence: " + P.Confidence});
         MemoSimStats2->Lines().Assign(std::move(lines));
     }
