@@ -225,5 +225,8 @@ void TFormPreview::CreateSessionSettings(TWinControl* parent) {
     lblSpeed->SetCaption("Speed: 10x");
     lblDbg = Make<TLabel>(pnRun, "lblDbg");
     lblDbg->SetCaption("lbldbg");
-    lblDbg->ColumnSpan = 2;
+    // The debug line grows long during a run: give it a row of its own so it never widens
+    // the panel.
+    lblSpeed->ColumnSpan = 3;
+    lblDbg->ColumnSpan = 3;
 }

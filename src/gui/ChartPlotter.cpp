@@ -7,6 +7,8 @@
 #include "gui/QtConvert.h"
 
 namespace {
+// Series with more points than this are drawn the fast way (no antialiasing, thin pen).
+constexpr size_t kDensePoints = 400;
 // Colours of the desktop chart for series that do not set one, in order of creation.
 constexpr TColor kSeriesPalette[] = {clRed,  clGreen, clYellow, clBlue,   clWhite,  clGray,
                                      clFuchsia, 0x008080, clNavy, 0x800000, clLime, 0x808000,
@@ -75,6 +77,16 @@ void TChartPlotter::Apply(const TChart& chart) {
 
     Extent keys, left, right;
     ApplySeries(chart, keys, left, right);
+
+    // Dense live traces (pulse trains of thousands of points) cost tens of milliseconds per
+    // chart with antialiased wide pens, which would starve the 30 ms run timer. Above a few
+    // hundred points per series draw them the fast way; sparse curves keep their smooth look.
+    size_t densest = 0;
+    for (int i = 0; i < chart.SeriesCount(); ++i) densest = std::max(densest, size_t(chart.Series(i)->Count()));
+    const bool dense = densest > kDensePoints;
+    FPlot.setPlottingHint(QCP::phFastPolylines, dense);
+    if (dense) FPlot.setNotAntialiasedElements(QCP::aePlottables);
+    else FPlot.setAntialiasedElements(QCP::aePlottables);
 
     bool hasRightSeries = false;
     for (int i = 0; i < chart.SeriesCount(); ++i)
@@ -170,7 +182,9 @@ void TChartPlotter::ApplySeries(const TChart& chart, Extent& keys, Extent& left,
         const QColor penColor = QColOr(s.PenColor, color);
         const bool points = s.Kind == TSeriesKind::Point || s.Pointer.Visible;
         const bool line = s.Kind != TSeriesKind::Point && s.LineVisible;
-        QPen pen(penColor, std::max(1, s.PenWidth));
+        // A dense trace is drawn with a one-pixel cosmetic pen: wide pens cost ~10x more on
+        // thousands of segments (see Apply), and at that density the width does not show.
+        QPen pen(penColor, count > kDensePoints ? 0 : std::max(1, s.PenWidth));
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::RoundJoin);
         QCPScatterStyle scatter;
