@@ -4,6 +4,7 @@
 
 #include "app/TFormPreview.h"
 #include "common/NumFormat.h"
+#include "common/Debug.h"
 #include "common/NumParse.h"
 #include "common/Paths.h"
 #include "ui/Application.h"
@@ -26,6 +27,18 @@ void TFormPreview::FormCreate() {
     Caption = "Ondrix Preview (Clean Sandbox)";
     FFs = 100;
     FIsRunning = false;
+
+    // Documents: seed the data folder, bind the settings snapshot, restore the last session.
+    // A data folder that cannot be written must not leave the window half set up: the
+    // rest of the start-up runs with the form's values, and Start reports what is missing.
+    FFacade = std::make_unique<TWqFacade>(TheHost().UserDataDir(), TheHost().ProgramDir());
+    try {
+        FFacade->EnsureSeedFiles();
+        FFacade->BindUI([this] { return GetUiSnapshot(); }, [this](const TUiSnapshot& s) { ApplyUiSnapshot(s); });
+        FFacade->LoadLastSessionOrDefaults();
+    } catch (const std::exception& e) {
+        OutputDebugString(std::string("FormCreate: documents not restored: ") + e.what());
+    }
 
     EnsureSeries();
     auto timeLabel = [this](double v, std::string& text) { AxisTimeGetLabel(v, text); };
@@ -54,6 +67,8 @@ void TFormPreview::FormCreate() {
         }
     }
     chkSuperSoft->OnClick = [this] { EdSineChange(); };
+
+    GChem = TChemRoot::CreateDefaultLFP();
 
     DrawReferenceWave();
     FSpeedFactor = 1;
@@ -116,6 +131,8 @@ bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
 
 void TFormPreview::FormDestroy() {
     tmPlay->SetEnabled(false);
+    GChem.reset();
+    FSim.reset();
     FPSEngine.reset();
     TVehiclePackLibrary::FreeLibrary();
     FSerWaveRef = FSerWave = FSerT = nullptr;

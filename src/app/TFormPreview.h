@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "docs/UiSnapshot.h"
+#include "docs/uChemJson.h"
+#include "docs/uSimJson.h"
+#include "docs/uWqFacade.h"
 #include "packs/uVehiclePackJson.h"
 #include "power/uPSEngine.h"
 #include "power/uWQCStationJson.h"
@@ -200,6 +204,9 @@ public:
     // Command lag of the target current (FPrevIOut, FPrevIOutT, FPrevIOutInit).
     TCommandLagState FCmdLag;
     std::unique_ptr<TPSEngine> FPSEngine;
+    // Session document of the last run and the chemistry document in use.
+    std::unique_ptr<TSimRoot> FSim;
+    std::unique_ptr<TChemRoot> GChem;
     // Mean current of the previewed reference wave.
     double FrefAvgA = 0;
 
@@ -220,6 +227,14 @@ public:
     void FormDestroy();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, TShiftState shift);
+
+    // ---- settings snapshot and documents (app/UiSnapshot.cpp) --------------------------
+    TUiSnapshot GetUiSnapshot();
+    void ApplyUiSnapshot(const TUiSnapshot& S);
+    // The document facade on the host's data and program folders; made at start-up, or on
+    // first use by a window that has not started.
+    TWqFacade& Facade();
+    std::unique_ptr<TWqFacade> FFacade;
 
     // ---- chart routines shared by several features ------------------------------------
     void EnsureSeries();
@@ -261,6 +276,10 @@ public:
     // with the lenient reader and its defaults; the preview (preview = true) reads with the
     // regional reader and the preview's defaults and variants.
     TRawPattern ReadPatternSettings(bool preview) const;
+    // Pattern document of a run: its type from the active pattern tab, then the levels and
+    // timing of the Sinusoidal or Trapezoid tab when the type is one of theirs.
+    void ApplyUIToPatternType(TPatternRoot& Pattern) const;
+    void ApplyUIToPatternValues(TPatternRoot& Pattern) const;
 
     // ---- power-source panel and live charts (power/) ----------------------------------
     // Share given to a source whose enable box is not checked.

@@ -9,6 +9,10 @@
 #include "common/NumParse.h"
 #include "common/Rounding.h"
 #include "common/StrUtil.h"
+#include "docs/uCalJson.h"
+#include "docs/uDefaultsJson.h"
+#include "docs/uPatternJson.h"
+#include "sim/uPatternEngine.h"
 #include "ui/Application.h"
 
 namespace {
@@ -91,6 +95,11 @@ void TFormPreview::RecalcSimTimebase() {
 }
 
 void TFormPreview::btnStartClick() {
+    // Everything that can fail (the documents and the reference wave) is built into locals
+    // before the previous run is cleared, so a failed Start leaves that run's session,
+    // wave, trace, chemistry and engine as they were. Releasing the engine and clearing
+    // the run therefore happen after the documents have loaded; nothing in between reads them.
+
     // 1. Preparation.
     tmPlay->SetEnabled(false);
     FIsRunning = false;
@@ -105,9 +114,9 @@ void TFormPreview::btnStartClick() {
     IminLim = ParseEdit(EdClampMin, IminLim);
     if (FChemValid && FPackLoaded) edtIStep->SetText(FormatInv("0,0; 0.3,%.0f", CalcIStepTotal(ActivePSCount())));
     FCmdLag.FPrevIOutInit = false;
-    FPSEngine.reset();
 
     // 2. Session length from the pack and the state-of-charge window.
+    double packSecs = 0;
     if (FPackLoaded) {
         const int nAct = ActivePSCount();
         const double V = FActivePack.NominalV > 0 ? FActivePack.NominalV : 400;
@@ -122,17 +131,37 @@ void TFormPreview::btnStartClick() {
             const double perPS = FChemImax > 0 ? FChemImax : FActivePack.EstMaxKW * 1000.0 / V / nAct;
             mean = perPS * nAct * 0.65;
         }
-        FTotalSecs = mean > 0 ? dSoc * Q / mean * 1.5 : 3600;
-        FTotalSecs = std::max(FTotalSecs, 60.0);
-        EdTotalMs->SetText(FormatFloat("0.#", FTotalSecs / 60.0));
+        packSecs = mean > 0 ? dSoc * Q / mean * 1.5 : 3600;
+        packSecs = std::max(packSecs, 60.0);
+        EdTotalMs->SetText(FormatFloat("0.#", packSecs / 60.0));
     }
 
-    // 3. Building the run.
+    // 3. Building the run: the session from the settings, its documents and the wave.
+    TWqFacade& facade = Facade();
+    std::unique_ptr<TSimRoot> sim = facade.BuildSimFromUI();
+    TWqFacade::NormalizeSim(sim.get());
+    auto pattern = facade.LoadPattern(sim->FRefs->FPatternFile);
+    auto chem = facade.LoadChem(sim->FRefs->FChemFile);
+    auto defaults = facade.LoadDefaults(sim->FRefs->FDefaultsFile);
+    auto cal = facade.LoadCal(sim->FRefs->FCalFile);
+    if (pattern->FPattern) {
+        ApplyUIToPatternType(*pattern);
+        ApplyUIToPatternValues(*pattern);
+    }
+    std::vector<double> wave = BuildReferenceWave(pattern.get(), sim.get(), cal.get());
+
+    // All documents are in: the previous run gives way.
+    FPSEngine.reset();
     ClearForNewRun();
     StopRun();
+    FSim.reset();
     FHasStepProc = false;
-    if (!FPackLoaded) FTotalSecs = TotalMinutesFromUI(60) * 60.0;
-    if (FTotalSecs <= 0) FTotalSecs = 660;
+    FWave = std::move(wave);
+    FSim = std::move(sim);
+    FFs = std::max(FSim->FTimebase->FFsHz, 1.0);
+    FTotalSecs = FPackLoaded ? packSecs : FSim->FTimebase->FTTotalS;
+    if (!(FTotalSecs > 0)) FTotalSecs = 660;
+    GChem = std::move(chem);  // pattern, defaults and calibration end with Start
     FChemP = TChemParams{};
     DefaultChem_LFP(FChemP);
 
@@ -289,6 +318,7 @@ void TFormPreview::btnStopClick() {
 void TFormPreview::btnResetClick() {
     StopRun();
     FCmdLag.Reset();
+    FSim.reset();
     ClearForNewRun();
     ResetCharts();
     SetupAxes(FTotalSecs);

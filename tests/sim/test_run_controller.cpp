@@ -37,6 +37,8 @@ protected:
 }  // namespace
 
 TEST_F(RunController, StartSetsUpTheDefaultTimeBaseAndTheTimer) {
+    // The form's start value; the seed session restored at start-up sets a 1 ms tick.
+    f->edtFs->SetText("1000");
     f->btnStart->Click();
     EXPECT_TRUE(f->FIsRunning);
     EXPECT_TRUE(f->tmPlay->Enabled());

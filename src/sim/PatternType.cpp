@@ -1,0 +1,50 @@
+// The pattern document of a run follows the pattern tabs: its type is named after the active
+// tab, and the Sinusoidal and Trapezoid tabs carry their levels and timing into it.
+#include <algorithm>
+
+#include "app/TFormPreview.h"
+#include "common/NumParse.h"
+#include "common/StrUtil.h"
+#include "docs/uPatternJson.h"
+
+void TFormPreview::ApplyUIToPatternType(TPatternRoot& Pattern) const {
+    if (!Pattern.FPattern || !PcParams) return;
+    const TTabSheet* page = PcParams->ActivePage();
+    if (!page) return;
+    Pattern.FPattern->FType = PatternTypeFromCaption(page->Caption());
+}
+
+void TFormPreview::ApplyUIToPatternValues(TPatternRoot& Pattern) const {
+    TPatternBody* body = Pattern.FPattern.get();
+    if (!body) return;
+    // A file may leave these out (null); the values below need somewhere to go.
+    if (!body->FLevels) body->FLevels = std::make_unique<TLevels>();
+    if (!body->FPulse) body->FPulse = std::make_unique<TPulse>();
+    if (!body->FRamp) body->FRamp = std::make_unique<TRamped>();
+
+    const std::string type = Trim(body->FType);
+    if (SameText(type, "sinusoidal")) {
+        double lo, hi, freq;
+        GetSineParamsFromUI(lo, hi, freq);
+        body->FLevels->FILowA = lo;
+        body->FLevels->FIHighA = hi;
+        body->FPulse->FFreqHz = freq;
+    } else if (SameText(type, "ramped_square") || SameText(type, "trapezoid")) {
+        auto parse = [](const TEdit* e, double def) { return SafeStrToF(e ? e->Text() : std::string(), def); };
+        const double base = parse(EdTrapBaseA, 0);
+        const double top = parse(EdTrapTopA, 5);
+        const double rise = std::max(parse(EdTrapRise, 10), 0.0);
+        const double topMs = std::max(parse(EdTrapTopMs, 150), 0.0);
+        const double fall = std::max(parse(EdTrapFall, 10), 0.0);
+        const double bottom = std::max(parse(EdTrapBottomMs, 50), 0.0);
+        double period = rise + topMs + fall + bottom;
+        if (period <= 0) period = 1;
+        body->FLevels->FILowA = base;
+        body->FLevels->FIHighA = top;
+        body->FPulse->FFreqHz = 1000.0 / period;
+        body->FPulse->FDutyPct = (rise + topMs + fall) * 100.0 / period;
+        body->FRamp->FUpS = rise / 1000.0;
+        body->FRamp->FDownS = fall / 1000.0;
+        body->FRamp->FShape = "smooth";
+    }
+}
