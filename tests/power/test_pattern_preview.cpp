@@ -74,6 +74,7 @@ TEST_F(Preview, SuperpulseStartTextsShowOneSecondAndItsCaption) {
 }
 
 TEST_F(Preview, SineWindowFollowsTheFrequency) {
+    f->EdSineMax->SetText("2.0");  // the form's value; the seed session restored at start-up sets 120
     Select(f->TsSine);
     const std::pair<const char*, int> cases[] = {{"0.5", 10000}, {"5", 1000}, {"1", 10000}};
     for (auto [freq, n] : cases) {
