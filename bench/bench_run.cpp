@@ -1,13 +1,33 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "app/TFormPreview.h"
 #include "ui/Application.h"
 #include "ui/HeadlessHost.h"
 
+namespace {
+// A host whose folders live in a fresh temporary directory, removed afterwards, so a benchmark
+// never touches the user's data folder.
+struct BenchHost : THeadlessHost {
+    BenchHost() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "wqsim-bench-XXXXXX").string();
+        if (char* d = ::mkdtemp(tmpl.data())) Root = d;
+        ProgDir = DataDir = ConfigDir = Home = Documents = Root;
+    }
+    ~BenchHost() override {
+        std::error_code ec;
+        if (!Root.empty()) std::filesystem::remove_all(Root, ec);
+    }
+    std::string Root;
+};
+}  // namespace
+
 // 5000 simulation steps (one full tick at the step cap) with the default settings and a pack.
 static void BM_StepSim(benchmark::State& st) {
-    THeadlessHost host;
-    host.ProgDir = host.DataDir = host.ConfigDir = host.Home = host.Documents = "/tmp";
+    BenchHost host;
     Application().SetHost(&host);
     {
         TFormPreview f;
@@ -38,8 +58,7 @@ BENCHMARK(BM_StepSim)->Unit(benchmark::kMicrosecond);
 // One target-current evaluation through the window, per pattern tab, settings unchanged
 // (the parsed settings come from the cache).
 static void BM_CurrentAtTime(benchmark::State& st, const char* tab) {
-    THeadlessHost host;
-    host.ProgDir = host.DataDir = host.ConfigDir = host.Home = host.Documents = "/tmp";
+    BenchHost host;
     Application().SetHost(&host);
     {
         TFormPreview f;
