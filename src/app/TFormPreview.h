@@ -219,6 +219,8 @@ public:
     std::vector<double> FChemLUT;
     double FChemImin = 0, FChemImax = 0, FChemILimitMaxA = 0, FChemILimitMinA = 0, FChemCycleMs = 0;
     double FChemPackKWh = 0;
+    // Code that changes the template fields above calls this, so per-step caches re-read them.
+    void ChemTemplateChanged() { ++FChemVersion; }
     double FMegaCRate = 1.6;
 
     // ---- start-up, shutdown, keys ------------------------------------------------------
@@ -372,11 +374,13 @@ private:
         TRawPattern Pattern;
         TTargetSettings Settings;
         bool ForceChemLut = false;
-        // Inputs of the rescaling mean that do not live in controls.
-        bool MeanChemValid = false;
-        const double* MeanLutData = nullptr;
-        size_t MeanLutSize = 0;
-        double MeanLo = 0, MeanHi = 0, MeanImax = -1, MeanRefAvg = -1, MeanChemImin = 0, MeanChemImax = 0;
+        bool NoPage = false;
+        // Inputs that do not live in controls: the template and the run's limits.
+        uint64_t ChemVersion = 0;
+        bool ChemValid = false;
+        const double* LutData = nullptr;
+        size_t LutSize = 0;
+        double ChemImin = 0, ChemImax = 0, ChemCycleMs = 0, Imax = -1, RefAvg = -1;
         bool MeanValid = false;
     };
     TTargetCache FTargetCache;
@@ -396,6 +400,7 @@ private:
     std::vector<std::unique_ptr<TComponent>> FComponents;
     TPanel* FRoot = nullptr;
     uint64_t FUiVersion = 1;
+    uint64_t FChemVersion = 1;
 
 public:
     TPanel* Root() const { return FRoot; }

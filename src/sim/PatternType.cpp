@@ -17,13 +17,17 @@ void TFormPreview::ApplyUIToPatternType(TPatternRoot& Pattern) const {
 void TFormPreview::ApplyUIToPatternValues(TPatternRoot& Pattern) const {
     TPatternBody* body = Pattern.FPattern.get();
     if (!body) return;
-    // A file may leave these out (null); the values below need somewhere to go.
-    if (!body->FLevels) body->FLevels = std::make_unique<TLevels>();
-    if (!body->FPulse) body->FPulse = std::make_unique<TPulse>();
-    if (!body->FRamp) body->FRamp = std::make_unique<TRamped>();
+    // A file may leave these parts out (null). Only the two types written below get them:
+    // every other type keeps its missing parts, so the wave falls back to the base profile.
+    auto ensureParts = [body](bool ramp) {
+        if (!body->FLevels) body->FLevels = std::make_unique<TLevels>();
+        if (!body->FPulse) body->FPulse = std::make_unique<TPulse>();
+        if (ramp && !body->FRamp) body->FRamp = std::make_unique<TRamped>();
+    };
 
     const std::string type = Trim(body->FType);
     if (SameText(type, "sinusoidal")) {
+        ensureParts(false);
         double lo, hi, freq;
         GetSineParamsFromUI(lo, hi, freq);
         body->FLevels->FILowA = lo;
@@ -39,6 +43,7 @@ void TFormPreview::ApplyUIToPatternValues(TPatternRoot& Pattern) const {
         const double bottom = std::max(parse(EdTrapBottomMs, 50), 0.0);
         double period = rise + topMs + fall + bottom;
         if (period <= 0) period = 1;
+        ensureParts(true);
         body->FLevels->FILowA = base;
         body->FLevels->FIHighA = top;
         body->FPulse->FFreqHz = 1000.0 / period;

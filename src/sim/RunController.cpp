@@ -96,9 +96,11 @@ void TFormPreview::RecalcSimTimebase() {
 
 void TFormPreview::btnStartClick() {
     // Everything that can fail (the documents and the reference wave) is built into locals
-    // before the previous run is cleared, so a failed Start leaves that run's session,
-    // wave, trace, chemistry and engine as they were. Releasing the engine and clearing
-    // the run therefore happen after the documents have loaded; nothing in between reads them.
+    // before the previous run is cleared, so a failed Start keeps that run's session, wave,
+    // trace, chemistry and engine for the charts and exports (the preparation steps before
+    // the documents, such as stopping the timer and reading the limits, have happened).
+    // Releasing the engine and clearing the run therefore come after the documents have
+    // loaded; nothing in between reads them.
 
     // 1. Preparation.
     tmPlay->SetEnabled(false);

@@ -9,6 +9,7 @@ void TFormPreview::RefreshTargetCache() {
     if (c.UiVersion != FUiVersion) {
         c.UiVersion = FUiVersion;
         c.Pattern = ReadPatternSettings(false);
+        c.NoPage = !PcParams || !PcParams->ActivePage();
         // The chemistry kind of the document panel plays the template on every tab.
         c.ForceChemLut = cbJsonType && cbJsonType->ItemIndex() == 2;
 
@@ -26,24 +27,26 @@ void TFormPreview::RefreshTargetCache() {
         s.RespMs = SafeStrToF(edtFs ? edtFs->Text() : "", 0);
         c.MeanValid = false;
     }
-    // The rescaling mean also depends on state outside the controls.
-    const auto& lut = c.Pattern.ChemLut;
-    if (!c.MeanValid || c.MeanChemValid != FChemValid || c.MeanLutData != FChemLUT.data() ||
-        c.MeanLutSize != FChemLUT.size() || c.MeanImax != ImaxLim || c.MeanRefAvg != FrefAvgA ||
-        c.MeanChemImin != FChemImin || c.MeanChemImax != FChemImax) {
-        // Scale defaults come from the template, so re-read them with the current values.
-        c.Pattern.ChemLut.Lo = SafeStrToF(EdLUTMin ? EdLUTMin->Text() : "", FChemImin);
-        c.Pattern.ChemLut.Hi = SafeStrToF(EdLUTMax ? EdLUTMax->Text() : "", FChemImax);
-        c.Pattern.ChemLut.CycleMs =
-            ResolveLutCycleMs(FChemCycleMs, SafeStrToF(EdLUTDur ? EdLUTDur->Text() : "", FChemCycleMs));
+    // The template's scale, cycle and table and the run's limits live outside the controls.
+    // The version covers replaced or edited tables; the other keys catch plain assignments.
+    if (!c.MeanValid || c.ChemVersion != FChemVersion || c.ChemValid != FChemValid || c.LutData != FChemLUT.data() ||
+        c.LutSize != FChemLUT.size() || c.ChemImin != FChemImin || c.ChemImax != FChemImax ||
+        c.ChemCycleMs != FChemCycleMs || c.Imax != ImaxLim || c.RefAvg != FrefAvgA) {
+        TChemLutParams& lut = c.Pattern.ChemLut;
+        // The edits' defaults come from the template, so re-read them with its current values.
+        lut.Lo = SafeStrToF(EdLUTMin ? EdLUTMin->Text() : "", FChemImin);
+        lut.Hi = SafeStrToF(EdLUTMax ? EdLUTMax->Text() : "", FChemImax);
+        lut.CycleMs = ResolveLutCycleMs(FChemCycleMs, SafeStrToF(EdLUTDur ? EdLUTDur->Text() : "", FChemCycleMs));
         c.Settings.MeanA = RescaleMeanA(FChemValid, FChemLUT, lut.Lo, lut.Hi, ImaxLim, FrefAvgA).ToDouble();
-        c.MeanChemValid = FChemValid;
-        c.MeanLutData = FChemLUT.data();
-        c.MeanLutSize = FChemLUT.size();
-        c.MeanImax = ImaxLim;
-        c.MeanRefAvg = FrefAvgA;
-        c.MeanChemImin = FChemImin;
-        c.MeanChemImax = FChemImax;
+        c.ChemVersion = FChemVersion;
+        c.ChemValid = FChemValid;
+        c.LutData = FChemLUT.data();
+        c.LutSize = FChemLUT.size();
+        c.ChemImin = FChemImin;
+        c.ChemImax = FChemImax;
+        c.ChemCycleMs = FChemCycleMs;
+        c.Imax = ImaxLim;
+        c.RefAvg = FrefAvgA;
         c.MeanValid = true;
     }
     c.Pattern.ChemLut.Valid = FChemValid;
@@ -57,7 +60,9 @@ double TFormPreview::CurrentAtTime(double tSec) {
     RefreshTargetCache();
     const TTargetCache& c = FTargetCache;
     double raw;
-    if (c.Pattern.Kind == TPatternKind::ChemLut || (c.ForceChemLut && FChemValid))
+    if (c.NoPage && !(c.ForceChemLut && FChemValid))
+        raw = 0;  // no pattern page: no shape
+    else if (c.Pattern.Kind == TPatternKind::ChemLut || (c.ForceChemLut && FChemValid))
         raw = ::ChemLutAtTime(c.Pattern.ChemLut, tSec);
     else
         raw = RawPatternAt(c.Pattern, tSec);

@@ -204,3 +204,23 @@ TEST_F(StartDocs, DocumentErrorAtStartIsShownAndTheLastRunIsKept) {
         Tick(2);
     }
 }
+
+TEST(PatternValues, OnlySineAndTrapezoidGetLevelsAndTiming) {
+    TFormPreview f;
+    auto pat = TPatternRoot::CreateDefaultSinus();
+    pat->FPattern->FType = "superpulse";
+    pat->FPattern->FLevels.reset();
+    pat->FPattern->FPulse.reset();
+    pat->FPattern->FRamp.reset();
+    f.ApplyUIToPatternValues(*pat);
+    // Missing parts stay missing, so the wave falls back to the base profile's current.
+    EXPECT_EQ(pat->FPattern->FLevels, nullptr);
+    EXPECT_EQ(pat->FPattern->FPulse, nullptr);
+    EXPECT_EQ(pat->FPattern->FRamp, nullptr);
+    pat->FPattern->FType = "ramped_square";
+    f.ApplyUIToPatternValues(*pat);
+    ASSERT_NE(pat->FPattern->FLevels, nullptr);
+    EXPECT_DOUBLE_EQ(pat->FPattern->FLevels->FIHighA, 5);
+    ASSERT_NE(pat->FPattern->FRamp, nullptr);
+    EXPECT_EQ(pat->FPattern->FRamp->FShape, "smooth");
+}

@@ -185,3 +185,32 @@ TEST_F(RunController, StepsAllocateNothingAfterStart) {
     f->StepSim(5000);
     EXPECT_EQ(counter.Count(), 0);
 }
+
+TEST_F(RunController, TemplateChangesOutsideTheControlsReachTheNextStep) {
+    f->PcParams->SetActivePage(f->TsCustom);
+    f->EdLUTDur->SetText("0");  // the template's own cycle
+    f->EdLUTMin->SetText("");
+    f->EdLUTMax->SetText("");
+    f->FChemValid = true;
+    f->FChemImin = 0;
+    f->FChemImax = 10;
+    f->FChemCycleMs = 1000;
+    f->FChemLUT = {0, 1};
+    f->ChemTemplateChanged();
+    EXPECT_DOUBLE_EQ(f->ChemLutAtTime(0.75), 10.0);
+    f->FChemCycleMs = 2000;  // 0.75 s now lies in the first half of the cycle
+    EXPECT_DOUBLE_EQ(f->ChemLutAtTime(0.75), 0.0);
+
+    // A new table of the same length may reuse the old buffer: the version tells them apart.
+    f->chkIRamp->SetChecked(false);
+    f->edtFs->SetText("0");
+    f->edtIStep->SetText("0,8");  // 2 A per source
+    f->FChemLUT = {0.2, 0.2};
+    f->ChemTemplateChanged();
+    EXPECT_NEAR(f->CurrentAtTime(0.1), 2.0, 1e-9);
+    const double* buffer = f->FChemLUT.data();
+    f->FChemLUT = {0.5, 0.5};
+    ASSERT_EQ(f->FChemLUT.data(), buffer);
+    f->ChemTemplateChanged();
+    EXPECT_NEAR(f->CurrentAtTime(0.2), 2.0, 1e-9);
+}
