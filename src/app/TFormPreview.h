@@ -320,6 +320,8 @@ public:
     void SetupOCVChart();
     void RefreshOCVChart();
     double CalcIStepTotal(int nAct);
+    // Writes the one-step schedule "0,0; 0.3,<total>" (always with a point) for nAct sources.
+    void WriteIStep(int nAct);
     // Start-up part of the station initialisation: reads the catalogue, fills cbMake or
     // shows where it was looked for. A broken catalogue is reported, never fatal.
     void LoadPackCatalogue();

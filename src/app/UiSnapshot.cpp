@@ -5,9 +5,9 @@
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
 #include "ui/Application.h"
+#include "ui/EditValues.h"
 
 namespace {
-double Parse(const TEdit* e, double def) { return SafeStrToF(e ? e->Text() : std::string(), def); }
 void Put(TEdit* e, double v) {
     if (e) e->SetText(FormatFloat("0.###", v));
 }
@@ -15,13 +15,13 @@ void Put(TEdit* e, double v) {
 
 TUiSnapshot TFormPreview::GetUiSnapshot() {
     TUiSnapshot s;
-    s.FsHz = RespMsToFsHz(Parse(edtFs, 10));
+    s.FsHz = RespMsToFsHz(EditF(edtFs, 10));
     s.TTotalS = TotalMinutesFromUI(60) * 60.0;
-    s.IMaxA = Parse(EdSineMax, 2);
+    s.IMaxA = EditF(EdSineMax, 2);
     s.VMaxV = 5.0;
     s.TMaxC = 55.0;
     s.CVLiteHyst_mV = 15.0;
-    s.CC_A = Parse(EdSineMax, 2);
+    s.CC_A = EditF(EdSineMax, 2);
     s.CC_DurS = s.TTotalS * 0.6;
     s.CV_V = 3.6;
     s.CV_DurS = s.TTotalS * 0.4;
@@ -36,8 +36,8 @@ TUiSnapshot TFormPreview::GetUiSnapshot() {
     s.IRampStep = 0;
     s.IRampShape = "linear";
     if (cbIShape && cbIShape->ItemIndex() >= 0) s.IRampShape = cbIShape->Items()[cbIShape->ItemIndex()];
-    s.IRampUpS = Parse(edtRU, 0);
-    s.IRampDownS = Parse(edtRD, 0);
+    s.IRampUpS = EditF(edtRU, 0);
+    s.IRampDownS = EditF(edtRD, 0);
     s.VStepText.clear();
     s.IStepText = edtIStep ? edtIStep->Text() : std::string();
     s.PatternFile = SEED_PATTERN_FILE;

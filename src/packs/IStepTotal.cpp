@@ -3,7 +3,9 @@
 #include <numeric>
 
 #include "app/TFormPreview.h"
+#include "common/NumFormat.h"
 #include "common/NumParse.h"
+#include "ui/EditValues.h"
 
 double TFormPreview::CalcIStepTotal(int nAct) {
     if (nAct <= 0) return 0;  // no sources, no current (and no division by zero below)
@@ -11,8 +13,8 @@ double TFormPreview::CalcIStepTotal(int nAct) {
     // A chemistry template plays its normalised table between the custom-pattern scale.
     if (FChemValid && FChemLUT.size() > 1) {
         const double lutAvg = std::accumulate(FChemLUT.begin(), FChemLUT.end(), 0.0) / double(FChemLUT.size());
-        const double scMin = SafeStrToF(EdLUTMin ? EdLUTMin->Text() : "0", FChemImin);
-        double scMax = SafeStrToF(EdLUTMax ? EdLUTMax->Text() : "1", FChemImax);
+        const double scMin = EditF(EdLUTMin, FChemImin);
+        double scMax = EditF(EdLUTMax, FChemImax);
         if (ImaxLim > 1e-9 && scMax > ImaxLim) scMax = ImaxLim;
         return (scMin + lutAvg * (scMax - scMin)) * nAct;
     }
@@ -20,9 +22,13 @@ double TFormPreview::CalcIStepTotal(int nAct) {
     if (FrefAvgA > 1e-9) return FrefAvgA * nAct;
     // Without a preview: 70 % of the per-source CC current of the pack.
     if (FPackLoaded) {
-        const double vN = FActivePack.NominalV > 0 ? FActivePack.NominalV : 400;
+        const double vN = PackVoltageOr400(FActivePack);
         const double iBase = FChemImax > 0 ? FChemImax : FActivePack.EstMaxKW * 1000 / vN / nAct;
         return 0.7 * iBase * nAct;
     }
     return 0;
+}
+
+void TFormPreview::WriteIStep(int nAct) {
+    if (edtIStep) edtIStep->SetText(FormatInv("0,0; %.1f,%.0f", 0.3, CalcIStepTotal(nAct)));
 }

@@ -72,7 +72,7 @@ void TFormPreview::RefreshOCVChart() {
     chOCV->BeginUpdate();
     FSerOCV->Clear();
     if (FPackLoaded) {
-        const double vN = FActivePack.NominalV > 0 ? FActivePack.NominalV : 400;
+        const double vN = PackVoltageOr400(FActivePack);
         for (const TPointD& p : PackOcvCurve(FActivePack.ChemHint, vN)) FSerOCV->AddXY(p.x, p.y);
         chOCV->BottomAxis().SetMinMax(0, 100);
         chOCV->LeftAxis().SetMinMax(0.78 * vN, 1.04 * vN);

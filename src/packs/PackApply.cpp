@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/TFormPreview.h"
+#include "ui/EditValues.h"
 #include "common/Debug.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
@@ -16,7 +17,6 @@ namespace {
 // Above 87.5 kW per slot the source runs on the 800 V bus.
 double SlotVoltage(double slotKW) { return slotKW >= 87.5 ? 800 : 400; }
 
-std::string IStepText(double totalA) { return FormatInv("0,0; %.1f,%.0f", 0.3, totalA); }
 
 }  // namespace
 
@@ -150,13 +150,13 @@ void TFormPreview::btnApplyPackClick() {
     // 11. Step schedule: the total target current of the active sources from minute 0.3 on.
     const int nAct = ActivePSCount();
     if (edtIStep) {
-        edtIStep->SetText(IStepText(CalcIStepTotal(nAct)));
+        WriteIStep(nAct);
         if (lblIStep) lblIStep->SetCaption("I Step (min,A;...)  <- per-PS avg target");
     }
 
     // 12. A chemistry template without pack data plays its table scaled to this pack.
     if (FChemValid && FChemPackKWh <= 0) {
-        const double vN = FActivePack.NominalV > 0 ? FActivePack.NominalV : 400;
+        const double vN = PackVoltageOr400(FActivePack);
         const double iPerPS = FActivePack.EstMaxKW * 1000 / vN / nAct;
         if (EdLUTMax) EdLUTMax->SetText(FormatFloat("0.###", iPerPS));
         if (EdLUTMin) EdLUTMin->SetText(FormatFloat("0.###", 0.1 * iPerPS));
@@ -187,7 +187,7 @@ void TFormPreview::ApplyBMSDurationLimits() {
 
     DrawReferenceWave();
 
-    if (edtIStep) edtIStep->SetText(IStepText(CalcIStepTotal(ActivePSCount())));
+    WriteIStep(ActivePSCount());
 
     if (FPackLoaded) {
         std::string verdict;
@@ -200,7 +200,7 @@ void TFormPreview::ApplyBMSDurationLimits() {
             verdict = Format("OK BMS OK: Duration %.0fms >= %.0fms", durMs, bSafe);
         if (LblI_Limit_Max)
             LblI_Limit_Max->SetCaption(
-                Format("I-max: %.0fA  |  %s", SafeStrToF(EdLUTMax ? EdLUTMax->Text() : "", 82), verdict));
+                Format("I-max: %.0fA  |  %s", EditF(EdLUTMax, 82), verdict));
     }
 
     if (cbWQCMode) ApplyWQCMode(cbWQCMode->ItemIndex());

@@ -36,6 +36,9 @@ struct TVehiclePack {
     friend bool operator==(const TVehiclePack&, const TVehiclePack&) = default;
 };
 
+// The pack's nominal voltage; packs without one are treated as 400 V packs.
+inline double PackVoltageOr400(const TVehiclePack& p) { return p.NominalV > 0 ? p.NominalV : 400; }
+
 // Percent of the pattern period at which slot i starts.
 inline constexpr std::array<double, 4> PHASE_OFFSETS = {0, 25, 50, 75};
 

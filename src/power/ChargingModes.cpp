@@ -9,14 +9,12 @@
 
 namespace {
 
-double PackVoltage(const TVehiclePack& p) { return p.NominalV > 0 ? p.NominalV : 400; }
-
 // Per-source CC current: the template's current when it has one, else a quarter of the
 // pack's peak current.
 double ModeCCCurrent(const TFormPreview& f) {
     if (f.FChemImax > 0) return f.FChemImax;
     if (f.FChemILimitMaxA > 0) return f.FChemILimitMaxA;
-    return f.FActivePack.EstMaxKW * 1000 / PackVoltage(f.FActivePack) / 4;
+    return f.FActivePack.EstMaxKW * 1000 / PackVoltageOr400(f.FActivePack) / 4;
 }
 
 double ReadMegaC(const TEdit* e) { return e ? SafeStrToF(e->Text(), 1.6) : 1.6; }
@@ -39,10 +37,6 @@ void SetLimitCaptions(TFormPreview& f, const std::string& minText, double maxA) 
 
 void SetStatus(TFormPreview& f, const std::string& text) {
     if (f.MemoAIStatus) f.MemoAIStatus->SetText(text);
-}
-
-void WriteIStep(TFormPreview& f, int n) {
-    if (f.edtIStep) f.edtIStep->SetText(FormatInv("0,0; 0.3,%.0f", f.CalcIStepTotal(n)));
 }
 
 }  // namespace
@@ -100,7 +94,7 @@ void TFormPreview::ApplyWQCMode(int Mode) {
         if (EdLUTMax) EdLUTMax->SetText(FormatFloat("0.#", iMax));
         if (EdLUTMin) EdLUTMin->SetText(FormatFloat("0.#", IminLim));
         SetLimitCaptions(*this, Format("I-min: %.0fA", IminLim), iMax);
-        WriteIStep(*this, 4);
+        WriteIStep(4);
         DrawReferenceWave();
 
         double cycleMs = EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 1000) : 1000;
@@ -117,7 +111,7 @@ void TFormPreview::ApplyWQCMode(int Mode) {
             } else if (FChemLUT.empty()) {
                 m = 0.358;
             }
-            const double V = PackVoltage(FActivePack);
+            const double V = PackVoltageOr400(FActivePack);
             const double avgA = IminLim + m.ToDouble() * (iMax - IminLim);
             const double avgKW = avgA * 4 * V / 1000;
             const double expMin = avgKW > 0 ? FActivePack.UsableKWh * 0.6 / avgKW * 60 : 0;
@@ -144,7 +138,7 @@ void TFormPreview::ApplyWQCMode(int Mode) {
 void TFormPreview::cbWQCModeChange() {
     FMegaCRate = ReadMegaC(edtMegaC);
     ApplyWQCMode(cbWQCMode ? cbWQCMode->ItemIndex() : -1);
-    if (FPackLoaded) WriteIStep(*this, ActivePSCount());
+    if (FPackLoaded) WriteIStep(ActivePSCount());
 }
 
 void TFormPreview::edtMegaCChange() {
@@ -154,7 +148,7 @@ void TFormPreview::edtMegaCChange() {
     // Unlike the mode's CC current this base ignores the template's Imax and splits the
     // pack's peak over the sources actually enabled.
     const double base = FChemILimitMaxA > 0 ? FChemILimitMaxA
-                                            : FActivePack.EstMaxKW * 1000 / PackVoltage(FActivePack) / n;
+                                            : FActivePack.EstMaxKW * 1000 / PackVoltageOr400(FActivePack) / n;
     ImaxLim = base * FMegaCRate;
-    WriteIStep(*this, n);
+    WriteIStep(n);
 }

@@ -1,6 +1,7 @@
 // The power-source panel: the run's source configurations, the current-limit edits and the
 // styling of the live charts.
 #include "app/TFormPreview.h"
+#include "ui/EditValues.h"
 #include "common/Fixed4.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
@@ -9,7 +10,6 @@
 namespace {
 constexpr TColor kSourceColor[MAX_PS] = {0xFF0000, 0x00FF00, 0x00FFFF, 0xFF88FF};
 
-double EditValue(const TEdit* e, double def) { return e ? SafeStrToF(e->Text(), def) : def; }
 
 void StyleLiveChart(TChart* ch, TColor currentColor, double vNom) {
     if (!ch) return;
@@ -64,13 +64,13 @@ std::array<TPSConfig, MAX_PS> TFormPreview::ReadPSConfigFromUI() const {
     for (int i = 0; i < MAX_PS; ++i) {
         TPSConfig& c = cfg[size_t(i)];
         c.Enabled = true;
-        c.PhasePct = EditValue(edPSPhase[i], kPhaseDefault[i]);
-        c.SharePct = active[i] ? EditValue(edPSShare[i], 25) : IDLE_SHARE;
-        c.VmaxV = FPackLoaded ? FActivePack.NominalV : EditValue(edPSVMax[i], 400);
-        c.RespMs = EditValue(edPSResp[i], 1);
+        c.PhasePct = EditF(edPSPhase[i], kPhaseDefault[i]);
+        c.SharePct = active[i] ? EditF(edPSShare[i], 25) : IDLE_SHARE;
+        c.VmaxV = FPackLoaded ? FActivePack.NominalV : EditF(edPSVMax[i], 400);
+        c.RespMs = EditF(edPSResp[i], 1);
         c.IminA = IminLim > 1e-9 ? IminLim : 0;
         // Held with four decimals: an edit below 1 A hands the source the run limit.
-        Fixed4 imax = EditValue(edPSIMax[i], 0);
+        Fixed4 imax = EditF(edPSIMax[i], 0);
         if (imax < Fixed4(1)) imax = ImaxLim > 1 ? Fixed4(ImaxLim) : Fixed4(100);
         if (ImaxLim > 1 && imax > Fixed4(ImaxLim)) imax = Fixed4(ImaxLim);
         c.ImaxA = imax.ToDouble();

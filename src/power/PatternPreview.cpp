@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/TFormPreview.h"
+#include "ui/EditValues.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
@@ -18,7 +19,6 @@ constexpr const char* kCaption2 = "Min %.2f A  |  Avg %.2f A  |  Max %.2f A";
 constexpr const char* kCaptionCC = "CC %.2f A   |   Avg %.2f A";
 
 // The preview's number reader: regional format only.
-double ReadFloat(const TEdit* e, double def) { return e ? ReadFloatLocale(Trim(e->Text()), def) : def; }
 
 // Samples value(t_i) at t_i = i / FS_REF over a W-second window into the chart's reference
 // series (one notification) and fixes the axes; returns the mean of the samples.
@@ -160,7 +160,7 @@ void TFormPreview::DrawReferenceWave() {
             tp.label = lblTriangleAvgI;
             break;
         case TPatternKind::CcCv: {
-            const double cc = ReadFloat(edtCC_A, 1);
+            const double cc = EditFLocale(edtCC_A, 1);
             p.CcCv.CcA = cc;
             tp = {10.0, std::min(cc, 0.0), std::max(cc, 0.0), lblsineavg, kCaptionCC};
             break;
@@ -173,9 +173,9 @@ void TFormPreview::DrawReferenceWave() {
                 tp.hi = FChemImax;
                 cycleMs = FChemCycleMs;
             } else {
-                tp.lo = ReadFloat(EdLUTMin, 3);
-                tp.hi = ReadFloat(EdLUTMax, 5);
-                cycleMs = ReadFloat(EdLUTDur, 200);
+                tp.lo = EditFLocale(EdLUTMin, 3);
+                tp.hi = EditFLocale(EdLUTMax, 5);
+                cycleMs = EditFLocale(EdLUTDur, 200);
             }
             if (!(cycleMs > 0)) cycleMs = 200;
             periodSec = lutPeriodSec = cycleMs / 1000;

@@ -2,14 +2,12 @@
 #include "app/TFormPreview.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
+#include "ui/EditValues.h"
 
 namespace {
 struct Reader {
     bool preview;
-    double operator()(const TEdit* e, double def) const {
-        if (!e) return def;
-        return preview ? ReadFloatLocale(Trim(e->Text()), def) : SafeStrToF(e->Text(), def);
-    }
+    double operator()(const TEdit* e, double def) const { return preview ? EditFLocale(e, def) : EditF(e, def); }
 };
 
 TPatternKind KindOfPage(const TFormPreview& f, const TTabSheet* page) {
@@ -31,9 +29,9 @@ TPatternKind KindOfPage(const TFormPreview& f, const TTabSheet* page) {
 }  // namespace
 
 void TFormPreview::GetSineParamsFromUI(double& Imin, double& Imax, double& Freq) const {
-    Imin = SafeStrToF(EdSineMin ? EdSineMin->Text() : "", 0.4);
-    Imax = SafeStrToF(EdSineMax ? EdSineMax->Text() : "", 2);
-    Freq = SafeStrToF(EdSineF ? EdSineF->Text() : "", 3);
+    Imin = EditF(EdSineMin, 0.4);
+    Imax = EditF(EdSineMax, 2);
+    Freq = EditF(EdSineF, 3);
 }
 
 TCheckBox* TFormPreview::GetIRampCheck() const {
@@ -129,10 +127,10 @@ TRawPattern TFormPreview::ReadPatternSettings(bool preview) const {
     auto& lut = p.ChemLut;
     lut.Valid = FChemValid;
     lut.Table = FChemLUT;
-    lut.CycleMs = ResolveLutCycleMs(FChemCycleMs, SafeStrToF(EdLUTDur ? EdLUTDur->Text() : "", FChemCycleMs));
-    lut.Lo = SafeStrToF(EdLUTMin ? EdLUTMin->Text() : "", FChemImin);
-    lut.Hi = SafeStrToF(EdLUTMax ? EdLUTMax->Text() : "", FChemImax);
+    lut.CycleMs = ResolveLutCycleMs(FChemCycleMs, EditF(EdLUTDur, FChemCycleMs));
+    lut.Lo = EditF(EdLUTMin, FChemImin);
+    lut.Hi = EditF(EdLUTMax, FChemImax);
 
-    p.CcCv.CcA = SafeStrToF(edtCC_A ? edtCC_A->Text() : "", 1);
+    p.CcCv.CcA = EditF(edtCC_A, 1);
     return p;
 }

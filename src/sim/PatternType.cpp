@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/TFormPreview.h"
+#include "ui/EditValues.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
 #include "docs/uPatternJson.h"
@@ -34,13 +35,12 @@ void TFormPreview::ApplyUIToPatternValues(TPatternRoot& Pattern) const {
         body->FLevels->FIHighA = hi;
         body->FPulse->FFreqHz = freq;
     } else if (SameText(type, "ramped_square") || SameText(type, "trapezoid")) {
-        auto parse = [](const TEdit* e, double def) { return SafeStrToF(e ? e->Text() : std::string(), def); };
-        const double base = parse(EdTrapBaseA, 0);
-        const double top = parse(EdTrapTopA, 5);
-        const double rise = std::max(parse(EdTrapRise, 10), 0.0);
-        const double topMs = std::max(parse(EdTrapTopMs, 150), 0.0);
-        const double fall = std::max(parse(EdTrapFall, 10), 0.0);
-        const double bottom = std::max(parse(EdTrapBottomMs, 50), 0.0);
+        const double base = EditF(EdTrapBaseA, 0);
+        const double top = EditF(EdTrapTopA, 5);
+        const double rise = std::max(EditF(EdTrapRise, 10), 0.0);
+        const double topMs = std::max(EditF(EdTrapTopMs, 150), 0.0);
+        const double fall = std::max(EditF(EdTrapFall, 10), 0.0);
+        const double bottom = std::max(EditF(EdTrapBottomMs, 50), 0.0);
         double period = rise + topMs + fall + bottom;
         if (period <= 0) period = 1;
         ensureParts(true);

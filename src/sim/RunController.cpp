@@ -14,38 +14,38 @@
 #include "docs/uPatternJson.h"
 #include "sim/uPatternEngine.h"
 #include "ui/Application.h"
+#include "ui/EditValues.h"
 
 namespace {
-double ParseEdit(const TEdit* e, double def) { return e ? SafeStrToF(e->Text(), def) : def; }
 }  // namespace
 
 double TFormPreview::RespMsToFsHz(double RespMs) { return 1000.0 / std::max(RespMs, 0.1); }
 double TFormPreview::FsHzToRespMs(double FsHz) { return 1000.0 / std::max(FsHz, 1e-9); }
 
 double TFormPreview::TotalMinutesFromUI(double DefaultMin) {
-    double v = ParseEdit(EdTotalMs, 0);
+    double v = EditF(EdTotalMs, 0);
     return v > 0 ? v : DefaultMin;
 }
 
 double TFormPreview::GetPatternFreqHzFromUI() {
     TTabSheet* page = PcParams ? PcParams->ActivePage() : nullptr;
     if (FChemValid && FChemLUT.size() > 1) {
-        double d = ParseEdit(EdLUTDur, 0);
+        double d = EditF(EdLUTDur, 0);
         if (d <= 0) d = FChemCycleMs;
         return d > 0 ? 1000.0 / d : 1.0;
     }
     if (page && page == TsCustom) {
-        double d = ParseEdit(EdLUTDur, 0);
+        double d = EditF(EdLUTDur, 0);
         if (d <= 0) d = 1000;
         return 1000.0 / d;
     }
-    if (page && page == TsSine) return ParseEdit(EdSineF, 5);
-    if (page && page == TsDamped) return ParseEdit(EdDampF, 3);
+    if (page && page == TsSine) return EditF(EdSineF, 5);
+    if (page && page == TsDamped) return EditF(EdDampF, 3);
     return 1.0;
 }
 
 void TFormPreview::UpdateSamplingFromUI() {
-    FResponseMs = ParseEdit(edtFs, 1);
+    FResponseMs = EditF(edtFs, 1);
     if (FResponseMs <= 0) FResponseMs = 1;
     FPatternHz = GetPatternFreqHzFromUI();
     if (FPatternHz <= 0) FPatternHz = 1;
@@ -112,19 +112,19 @@ void TFormPreview::btnStartClick() {
     DrawReferenceWave();
     if (!Trim(EdClampMax->Text()).empty()) LblI_Limit_Max->SetCaption(Format("I-max: %sA", Trim(EdClampMax->Text())));
     if (!Trim(EdClampMin->Text()).empty()) lblI_Limit_min->SetCaption(Format("I-min: %sA", Trim(EdClampMin->Text())));
-    ImaxLim = ParseEdit(EdClampMax, ImaxLim);
-    IminLim = ParseEdit(EdClampMin, IminLim);
-    if (FChemValid && FPackLoaded) edtIStep->SetText(FormatInv("0,0; 0.3,%.0f", CalcIStepTotal(ActivePSCount())));
+    ImaxLim = EditF(EdClampMax, ImaxLim);
+    IminLim = EditF(EdClampMin, IminLim);
+    if (FChemValid && FPackLoaded) WriteIStep(ActivePSCount());
     FCmdLag.FPrevIOutInit = false;
 
     // 2. Session length from the pack and the state-of-charge window.
     double packSecs = 0;
     if (FPackLoaded) {
         const int nAct = ActivePSCount();
-        const double V = FActivePack.NominalV > 0 ? FActivePack.NominalV : 400;
+        const double V = PackVoltageOr400(FActivePack);
         const double Q = FActivePack.UsableKWh * 1000.0 / V * 3600.0;
-        const double init = std::clamp(ParseEdit(edInitSOC, 20), 0.0, 99.0);
-        const double target = std::clamp(ParseEdit(edTargetSOC, 80), 1.0, 100.0);
+        const double init = std::clamp(EditF(edInitSOC, 20), 0.0, 99.0);
+        const double target = std::clamp(EditF(edTargetSOC, 80), 1.0, 100.0);
         const double dSoc = (target - init) / 100.0;
         double mean;
         if (FChemValid && FrefAvgA > 1e-9) {
@@ -170,10 +170,10 @@ void TFormPreview::btnStartClick() {
     // Current and voltage limits.
     if (FPackLoaded && (FChemILimitMaxA > 0 || FActivePack.EstMaxKW > 0)) {
         const int nAct = ActivePSCount();
-        const double V = FActivePack.NominalV > 0 ? FActivePack.NominalV : 400;
+        const double V = PackVoltageOr400(FActivePack);
         const double perPSmax = FChemILimitMaxA > 0 ? FChemILimitMaxA : FActivePack.EstMaxKW * 1000.0 / V / nAct;
-        ImaxLim = ParseEdit(EdClampMax, 0);
-        IminLim = ParseEdit(EdClampMin, 0);
+        ImaxLim = EditF(EdClampMax, 0);
+        IminLim = EditF(EdClampMin, 0);
         if (ImaxLim < 1) {
             ImaxLim = perPSmax;
             if (cbWQCMode && cbWQCMode->ItemIndex() == 2) ImaxLim *= FMegaCRate;
@@ -185,8 +185,8 @@ void TFormPreview::btnStartClick() {
             chTotal->RightAxis().SetMinMax(0.85 * V, 1.05 * V);
         }
     } else {
-        ImaxLim = ParseEdit(EdClampMax, 10);
-        IminLim = ParseEdit(EdClampMin, 0);
+        ImaxLim = EditF(EdClampMax, 10);
+        IminLim = EditF(EdClampMin, 0);
         VmaxLim = 4.2;
         VminLim = 1.0;
     }
@@ -215,8 +215,8 @@ void TFormPreview::btnStartClick() {
     FIout = 0;
     FSessionCount = 0;
     for (auto* v : {&FSessionT, &FSessionI, &FSessionV, &FSessionTemp}) v->assign(SESSION_TRACE_LEN, 0.0);
-    FTempC = ParseEdit(edTempC, 25);
-    FSimSOC = std::clamp(ParseEdit(edInitSOC, 20) / 100.0, 0.0, 1.0);
+    FTempC = EditF(edTempC, 25);
+    FSimSOC = std::clamp(EditF(edInitSOC, 20) / 100.0, 0.0, 1.0);
 
     const double f = std::max(GetPatternFreqHzFromUI(), 0.001);
     FPSEngine = std::make_unique<TPSEngine>();
@@ -230,7 +230,7 @@ void TFormPreview::btnStartClick() {
 
 void TFormPreview::StepSim(int StepsToRun) {
     if (!FPSEngine) return;
-    const double Tamb = ParseEdit(edTempC, 25);
+    const double Tamb = EditF(edTempC, 25);
     const bool socActive = FPackLoaded && FActivePack.UsableKWh > 0;
     const double Q = socActive ? FActivePack.UsableKWh * 1000.0 / std::max(FActivePack.NominalV, 1.0) * 3600.0 : 1;
     constexpr double R = 0.01, Rth = 0.05, Cth = 50000.0;
@@ -252,7 +252,7 @@ void TFormPreview::StepSim(int StepsToRun) {
 
         if (socActive) {
             FSimSOC = std::clamp(FSimSOC + out.TotalI * FDtSim / Q, 0.0, 1.0);
-            const double target = ParseEdit(edTargetSOC, 80) / 100.0;
+            const double target = EditF(edTargetSOC, 80) / 100.0;
             if (target <= FSimSOC) {
                 FSimT = FTotalSecs;
                 break;

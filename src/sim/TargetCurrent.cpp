@@ -3,6 +3,7 @@
 // parsed once and re-read only when a control changes (UiVersion moves).
 #include "app/TFormPreview.h"
 #include "common/NumParse.h"
+#include "ui/EditValues.h"
 
 void TFormPreview::RefreshTargetCache() {
     TTargetCache& c = FTargetCache;
@@ -15,8 +16,8 @@ void TFormPreview::RefreshTargetCache() {
 
         TTargetSettings& s = c.Settings;
         if (!edtIStep || !ParseISteps(edtIStep->Text(), s.Steps)) s.Steps.clear();
-        const double ru = SafeStrToF(edtRU ? edtRU->Text() : "", 60);
-        const double rd = SafeStrToF(edtRD ? edtRD->Text() : "", 60);
+        const double ru = EditF(edtRU, 60);
+        const double rd = EditF(edtRD, 60);
         s.StepTauUpS = StepRampTauS(ru);
         s.StepTauDnS = StepRampTauS(rd);
         s.RampUpS = ru;
@@ -24,7 +25,7 @@ void TFormPreview::RefreshTargetCache() {
         TCheckBox* ramp = GetIRampCheck();
         s.RampOn = ramp && ramp->Checked();
         s.ActiveSources = ActivePSCount();
-        s.RespMs = SafeStrToF(edtFs ? edtFs->Text() : "", 0);
+        s.RespMs = EditF(edtFs, 0);
         c.MeanValid = false;
     }
     // The template's scale, cycle and table and the run's limits live outside the controls.
@@ -34,9 +35,9 @@ void TFormPreview::RefreshTargetCache() {
         c.ChemCycleMs != FChemCycleMs || c.Imax != ImaxLim || c.RefAvg != FrefAvgA) {
         TChemLutParams& lut = c.Pattern.ChemLut;
         // The edits' defaults come from the template, so re-read them with its current values.
-        lut.Lo = SafeStrToF(EdLUTMin ? EdLUTMin->Text() : "", FChemImin);
-        lut.Hi = SafeStrToF(EdLUTMax ? EdLUTMax->Text() : "", FChemImax);
-        lut.CycleMs = ResolveLutCycleMs(FChemCycleMs, SafeStrToF(EdLUTDur ? EdLUTDur->Text() : "", FChemCycleMs));
+        lut.Lo = EditF(EdLUTMin, FChemImin);
+        lut.Hi = EditF(EdLUTMax, FChemImax);
+        lut.CycleMs = ResolveLutCycleMs(FChemCycleMs, EditF(EdLUTDur, FChemCycleMs));
         c.Settings.MeanA = RescaleMeanA(FChemValid, FChemLUT, lut.Lo, lut.Hi, ImaxLim, FrefAvgA).ToDouble();
         c.ChemVersion = FChemVersion;
         c.ChemValid = FChemValid;
@@ -75,5 +76,5 @@ double TFormPreview::ChemLutAtTime(double tSec) {
 }
 
 double TFormPreview::CalcCC_CV_Current(double tSec) {
-    return ::CalcCC_CV_Current(TCcCvParams{SafeStrToF(edtCC_A ? edtCC_A->Text() : "", 1)}, tSec);
+    return ::CalcCC_CV_Current(TCcCvParams{EditF(edtCC_A, 1)}, tSec);
 }
