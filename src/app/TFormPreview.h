@@ -294,6 +294,8 @@ public:
     void UpdatePSTabColors();
     void cbPSEnableClick();
     void InitPSCharts();
+    // Binds the live output series of PS1..PS4 and of the total to the form's series.
+    void BindLiveSeries();
     void UpdatePSCharts();
 
     // ---- pattern preview (power/) ------------------------------------------------------
@@ -368,6 +370,7 @@ private:
     void ApplyHints();
 
     void WatchSettings();
+    void ReportFinishedRun(bool stopped);
     void BindFormHandlers();
 
     // Parsed settings of CurrentAtTime, re-read when a control changes.

@@ -96,21 +96,27 @@ double TFormPreview::ChartNominalV() const {
     return FPackLoaded && FActivePack.NominalV > 0 ? FActivePack.NominalV : 400;
 }
 
-void TFormPreview::InitPSCharts() {
-    const double vNom = ChartNominalV();
-
+void TFormPreview::BindLiveSeries() {
     TChartSeries* const iSeries[MAX_PS] = {serPS1_I, serPS2_I, serPS3_I, serPS4_I};
     TChartSeries* const vSeries[MAX_PS] = {serPS1_V, serPS2_V, serPS3_V, serPS4_V};
-    TChart* const charts[MAX_PS] = {chPS1, chPS2, chPS3, chPS4};
     for (int i = 0; i < MAX_PS; ++i) {
         FSerPS_I[i] = iSeries[i];
         FSerPS_V[i] = vSeries[i];
+    }
+    FSerTotal_I = serTotal_I;
+    FSerTotal_V = serTotal_V;
+}
+
+void TFormPreview::InitPSCharts() {
+    const double vNom = ChartNominalV();
+
+    TChart* const charts[MAX_PS] = {chPS1, chPS2, chPS3, chPS4};
+    BindLiveSeries();
+    for (int i = 0; i < MAX_PS; ++i) {
         StyleSeries(FSerPS_I[i], kSourceColor[i], 2, TAxisKind::Left);
         StyleSeries(FSerPS_V[i], clYellow, 2, TAxisKind::Right);
         StyleLiveChart(charts[i], kSourceColor[i], vNom);
     }
-    FSerTotal_I = serTotal_I;
-    FSerTotal_V = serTotal_V;
     StyleSeries(FSerTotal_I, clWhite, 2, TAxisKind::Left);
     StyleSeries(FSerTotal_V, clYellow, 2, TAxisKind::Right);
     StyleLiveChart(chTotal, clWhite, vNom);

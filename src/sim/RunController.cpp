@@ -66,15 +66,10 @@ void TFormPreview::ClearForNewRun() {
 
 void TFormPreview::ResetCharts() {
     if (FSerWave) FSerWave->Clear();
+    // The live output series (FSerPS_*, FSerTotal_*) are bound to these same series.
     for (TChartSeries* s : {serPS1_I, serPS2_I, serPS3_I, serPS4_I, serPS1_V, serPS2_V, serPS3_V, serPS4_V,
                             serTotal_I, serTotal_V, serSimI, serSimV})
         if (s) s->Clear();
-    for (int i = 0; i < 4; ++i) {
-        if (FSerPS_I[i]) FSerPS_I[i]->Clear();
-        if (FSerPS_V[i]) FSerPS_V[i]->Clear();
-    }
-    if (FSerTotal_I) FSerTotal_I->Clear();
-    if (FSerTotal_V) FSerTotal_V->Clear();
     FSessionCount = 0;
     FSimT = 0;
     FIout = 0;
@@ -195,15 +190,7 @@ void TFormPreview::btnStartClick() {
     SetupAxes(FTotalSecs);
     FSeriesReady = false;
     EnsureSeries();
-    TChartSeries* ps[8] = {serPS1_I, serPS2_I, serPS3_I, serPS4_I, serPS1_V, serPS2_V, serPS3_V, serPS4_V};
-    for (int i = 0; i < 4; ++i) {
-        FSerPS_I[i] = ps[i];
-        FSerPS_V[i] = ps[i + 4];
-    }
-    FSerTotal_I = serTotal_I;
-    FSerTotal_V = serTotal_V;
-    for (TChartSeries* s : {serTotal_I, serTotal_V, serSimI, serSimV})
-        if (s) s->Clear();
+    BindLiveSeries();  // ResetCharts has just cleared them
 
     // Time base.
     UpdateSamplingFromUI();
@@ -260,7 +247,6 @@ void TFormPreview::StepSim(int StepsToRun) {
         }
 
         if (FSessionCount < SESSION_TRACE_LEN && FTotalSecs > 0 &&
-            FSessionCount < int(FSessionT.size()) &&
             (FSessionCount == 0 || FSimT >= FSessionT[size_t(FSessionCount - 1)] + spacing)) {
             const size_t j = size_t(FSessionCount);
             FSessionT[j] = FSimT;
@@ -298,11 +284,16 @@ void TFormPreview::tmPlayTimer() {
         tmPlay->SetEnabled(false);
         FIsRunning = false;
         UpdatePSCharts();
-        if (FPackLoaded) {
-            EdTotalMs->SetText(FormatFloat("0.#", FSimT / 60.0));
-            if (MemoChargeGain) MemoChargeGain->Invalidate();
-        }
+        ReportFinishedRun(false);
     }
+}
+
+// With a pack the measured session length replaces the estimate (Stop only past 6 s), and
+// the business-case memo is refreshed for the finished run.
+void TFormPreview::ReportFinishedRun(bool stopped) {
+    if (!FPackLoaded) return;
+    if (!stopped || FSimT / 60.0 > 0.1) EdTotalMs->SetText(FormatFloat("0.#", FSimT / 60.0));
+    if (MemoChargeGain) MemoChargeGain->Invalidate();
 }
 
 void TFormPreview::btnStopClick() {
@@ -310,10 +301,7 @@ void TFormPreview::btnStopClick() {
     FIsRunning = false;
     FInTimer = false;
     if (FPSEngine) UpdatePSCharts();
-    if (FPackLoaded) {
-        if (FSimT / 60.0 > 0.1) EdTotalMs->SetText(FormatFloat("0.#", FSimT / 60.0));
-        if (MemoChargeGain) MemoChargeGain->Invalidate();
-    }
+    ReportFinishedRun(true);
     MemoAIStatus->SetText(Format("Stopped at %.1f sn (SOC: %.0f%%)", FSimT, FSimSOC * 100.0));
 }
 
