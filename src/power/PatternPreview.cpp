@@ -160,8 +160,7 @@ void TFormPreview::DrawReferenceWave() {
             tp.label = lblTriangleAvgI;
             break;
         case TPatternKind::CcCv: {
-            const double cc = EditFLocale(edtCC_A, 1);
-            p.CcCv.CcA = cc;
+            const double cc = p.CcCv.CcA;
             tp = {10.0, std::min(cc, 0.0), std::max(cc, 0.0), lblsineavg, kCaptionCC};
             break;
         }

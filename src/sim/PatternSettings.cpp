@@ -131,6 +131,6 @@ TRawPattern TFormPreview::ReadPatternSettings(bool preview) const {
     lut.Lo = EditF(EdLUTMin, FChemImin);
     lut.Hi = EditF(EdLUTMax, FChemImax);
 
-    p.CcCv.CcA = EditF(edtCC_A, 1);
+    p.CcCv.CcA = rd(edtCC_A, 1);
     return p;
 }
