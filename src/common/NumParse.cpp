@@ -61,12 +61,15 @@ bool TryStrToFloat(std::string_view text, double& out, char decimalSep) {
     return true;
 }
 
+bool TrySafeStrToF(std::string_view text, double& out) {
+    if (TryStrToFloat(text, out, '.')) return true;
+    const char sep = FormatSettings().DecimalSeparator;
+    return sep != '.' && TryStrToFloat(text, out, sep);
+}
+
 double SafeStrToF(std::string_view text, double Default) {
     double v;
-    if (TryStrToFloat(text, v, '.')) return v;
-    char sep = FormatSettings().DecimalSeparator;
-    if (sep != '.' && TryStrToFloat(text, v, sep)) return v;
-    return Default;
+    return TrySafeStrToF(text, v) ? v : Default;
 }
 
 double ReadFloatLocale(std::string_view text, double Default) {

@@ -12,6 +12,8 @@ bool TryStrToFloat(std::string_view text, double& out, char decimalSep);
 
 // The window's lenient reader: point first, then the regional separator, else Default.
 double SafeStrToF(std::string_view text, double Default);
+// The same reader, telling whether the text was a number.
+bool TrySafeStrToF(std::string_view text, double& out);
 
 // The pattern preview's reader: regional separator only, else Default.
 double ReadFloatLocale(std::string_view text, double Default);

@@ -19,13 +19,6 @@ double OrIfNotPositive(double x, double fallback) { return x > 0 ? x : fallback;
 // Position in a cycle of cMs milliseconds, in ms.
 double CyclePosMs(double tSec, double cMs) { return Frac(tSec / (cMs / 1000.0)) * cMs; }
 
-// The window's lenient reader, telling whether the text was a number.
-bool TrySafeStrToF(std::string_view text, double& out) {
-    if (TryStrToFloat(text, out, '.')) return true;
-    const char sep = FormatSettings().DecimalSeparator;
-    return sep != '.' && TryStrToFloat(text, out, sep);
-}
-
 }  // namespace
 
 double Clamp01(double x) { return x > 0 ? (x < 1 ? x : 1.0) : 0.0; }
