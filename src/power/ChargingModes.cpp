@@ -105,9 +105,7 @@ void TFormPreview::ApplyWQCMode(int Mode) {
             // Mean of the normalised table: what fraction of the range the pattern uses.
             Fixed4 m = 0;
             if (FChemValid && FChemLUT.size() >= 2) {
-                Fixed4 sum = 0;
-                for (double v : FChemLUT) sum += Fixed4(v);
-                m = sum / Fixed4(int(FChemLUT.size()));
+                m = LutMeanFixed4(FChemLUT);
             } else if (FChemLUT.empty()) {
                 m = 0.358;
             }

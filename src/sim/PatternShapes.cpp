@@ -389,14 +389,19 @@ double CommandLagStep(TCommandLagState& s, double y, double tSec, double respMs)
     return s.FPrevIOut;
 }
 
+Fixed4 LutMeanFixed4(std::span<const double> table) {
+    if (table.empty()) return Fixed4();
+    Fixed4 sum;
+    for (double v : table) sum += Fixed4(v);
+    return sum / Fixed4(static_cast<int>(table.size()));
+}
+
 Fixed4 RescaleMeanA(bool chemValid, std::span<const double> table, double lutLo, double lutHi,
                     double imaxLim, double refAvgA) {
     Fixed4 mean;
     if (chemValid && table.size() >= 2) {
         if (imaxLim > 1e-9 && lutHi > imaxLim) lutHi = imaxLim;
-        Fixed4 sum;
-        for (double v : table) sum += Fixed4(v);
-        const Fixed4 m = sum / Fixed4(static_cast<int>(table.size()));
+        const Fixed4 m = LutMeanFixed4(table);
         mean = Fixed4(lutLo + m.ToDouble() * (lutHi - lutLo));
     } else if (refAvgA > 1e-9) {
         mean = Fixed4(refAvgA);
