@@ -236,15 +236,15 @@ struct TCommandLagState {
 // Returns y lagged (and advances the state) when respMs > 0, else y unchanged.
 double CommandLagStep(TCommandLagState& s, double y, double tSec, double respMs);
 
+// Mean of a template table in four-decimal fixed point: each value rounded as it is added,
+// the mean rounded again. Zero for an empty table.
+Fixed4 LutMeanFixed4(std::span<const double> table);
+
 // Mean per-source current of the raw waveform that the rescaling divides by, to 0.0001 A.
 // With a valid template table of at least 2 values: lutLo + mean(table) * (lutHi - lutLo),
 // lutHi limited to imaxLim when imaxLim > 1e-9; otherwise refAvgA when > 1e-9. The table sum,
 // its mean and the result are each rounded half-even to four decimals. Zero means there is
 // no mean (also for a result below 0.0001 A).
-// Mean of a template table in four-decimal fixed point: each value rounded as it is added,
-// the mean rounded again. Zero for an empty table.
-Fixed4 LutMeanFixed4(std::span<const double> table);
-
 Fixed4 RescaleMeanA(bool chemValid, std::span<const double> table, double lutLo, double lutHi,
                     double imaxLim, double refAvgA);
 
