@@ -86,8 +86,7 @@ void TFormPreview::FormCreate() {
     btnApplyPack->OnClick = [this] { btnApplyPackClick(); };
     EdClampMin->OnChange = [this] { EdClampMinChange(); };
     EdLUTDur->OnExit = [this] { EdLUTDurExit(); };
-    EdLUTMax->OnExit = [this] { EdLUTMaxExit(); };
-    EdLUTMin->OnExit = [this] { EdLUTMinExit(); };
+    // Leaving EdLUTMax / EdLUTMin only reruns the charge-time calculation, bound with it.
 
     ShowHint = true;
     HintPause = 400;

@@ -303,8 +303,6 @@ public:
     void ApplyFixedAxes();
     void EdSineChange();
     void EdLUTDurExit();
-    void EdLUTMaxExit();
-    void EdLUTMinExit();
 
     // ---- charging modes and station (power/) -------------------------------------------
     void ApplyWQCMode(int Mode);

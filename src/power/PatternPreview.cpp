@@ -220,11 +220,3 @@ void TFormPreview::EdLUTDurExit() {
     ApplyBMSDurationLimits();
     // The charge-time calculation (btnCalcChargeClick) follows here once it exists.
 }
-
-void TFormPreview::EdLUTMaxExit() {
-    // The charge-time calculation (btnCalcChargeClick) belongs here once it exists.
-}
-
-void TFormPreview::EdLUTMinExit() {
-    // The charge-time calculation (btnCalcChargeClick) belongs here once it exists.
-}
