@@ -41,8 +41,7 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     cbVariant = Make<TComboBox>(TapPack, "cbVariant");
     Make<TLabel>(TapPack, "lbl_edPackId")->SetCaption("Pack ID");
     edPackId = Make<TEdit>(TapPack, "edPackId");
-    btnApplyPack = Make<TButton>(TapPack, "btnApplyPack");
-    btnApplyPack->SetCaption("Apply Pack");
+    btnApplyPack = MakeButton(TapPack, "btnApplyPack", "Apply Pack");
     btnApplyPack->ColumnSpan = 2;
 
     TapCharge = Make<TTabSheet>(pcPack, "TapCharge", "Charge");
@@ -51,14 +50,10 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     edInitSOC = MakeSetting(TapCharge, "edInitSOC", "Init SOC (%)", "20", &lblInitSOC, "lblInitSOC");
     edTargetSOC = MakeSetting(TapCharge, "edTargetSOC", "Target SOC (%)", "80", &lblTargetSOC, "lblTargetSOC");
     edTempC = MakeSetting(TapCharge, "edTempC", "Amb.Temp", "24", &lblTempC, "lblTempC");
-    btnCalcCharge = Make<TButton>(TapCharge, "btnCalcCharge");
-    btnCalcCharge->SetCaption("Calc Charge Time");
-    btnCalcPattern = Make<TButton>(TapCharge, "btnCalcPattern");
-    btnCalcPattern->SetCaption("Calc Pattern");
-    btnAISuggest = Make<TButton>(TapCharge, "btnAISuggest");
-    btnAISuggest->SetCaption("AI Suggest Pattern");
-    btnAnalyzeResults = Make<TButton>(TapCharge, "btnAnalyzeResults");
-    btnAnalyzeResults->SetCaption("AI Analyze Results");
+    btnCalcCharge = MakeButton(TapCharge, "btnCalcCharge", "Calc Charge Time");
+    btnCalcPattern = MakeButton(TapCharge, "btnCalcPattern", "Calc Pattern");
+    btnAISuggest = MakeButton(TapCharge, "btnAISuggest", "AI Suggest Pattern");
+    btnAnalyzeResults = MakeButton(TapCharge, "btnAnalyzeResults", "AI Analyze Results");
     lblChargeResult = Make<TLabel>(TapCharge, "lblChargeResult");
     lblChargeResult->ColumnSpan = 2;
     const TFont mono{"Consolas", 11, clDefault, false};
@@ -76,14 +71,8 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     pnTemp = Make<TPanel>(parent, "pnTemp");
     pnTemp->Layout = TLayoutKind::Grid;
     pnTemp->Columns = 2;
-    lblTemp = Make<TLabel>(pnTemp, "lblTemp");
-    lblTemp->SetCaption("h_conv [W/K]");
-    edtTemp = Make<TEdit>(pnTemp, "edtTemp");
-    edtTemp->SetText("1.8");
-    lblTempMax = Make<TLabel>(pnTemp, "lblTempMax");
-    lblTempMax->SetCaption("Max Temp (C):");
-    edTempmax = Make<TEdit>(pnTemp, "edTempmax");
-    edTempmax->SetText("55");
+    edtTemp = MakeSetting(pnTemp, "edtTemp", "h_conv [W/K]", "1.8", &lblTemp, "lblTemp");
+    edTempmax = MakeSetting(pnTemp, "edTempmax", "Max Temp (C):", "55", &lblTempMax, "lblTempMax");
     chT = Make<TChart>(pnTemp, "chT");
     chT->Height = 150;
     chT->ColumnSpan = 2;

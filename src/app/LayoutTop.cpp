@@ -12,16 +12,11 @@ void TFormPreview::CreateTopPanel(TWinControl* parent) {
                                 "Cal (.wqcal)", "Dist Session (.wqdist)"});
     cbJsonType->SetItemIndex(0);
     cbJsonType->ColumnSpan = 3;
-    btnJsonNew = Make<TButton>(docs, "btnJsonNew");
-    btnJsonNew->SetCaption("New Json");
-    btnJsonLoad = Make<TButton>(docs, "btnJsonLoad");
-    btnJsonLoad->SetCaption("Load Json");
-    btnJsonSave = Make<TButton>(docs, "btnJsonSave");
-    btnJsonSave->SetCaption("Save Json");
-    btnExportPDF = Make<TButton>(docs, "btnExportPDF");
-    btnExportPDF->SetCaption("Export PDF");
-    btnExport = Make<TButton>(docs, "btnExport");
-    btnExport->SetCaption("Export CSV");
+    btnJsonNew = MakeButton(docs, "btnJsonNew", "New Json");
+    btnJsonLoad = MakeButton(docs, "btnJsonLoad", "Load Json");
+    btnJsonSave = MakeButton(docs, "btnJsonSave", "Save Json");
+    btnExportPDF = MakeButton(docs, "btnExportPDF", "Export PDF");
+    btnExport = MakeButton(docs, "btnExport", "Export CSV");
 
     const TFont mono{"Consolas", 12, clDefault, false};
     MemoSimStats1 = Make<TMemo>(parent, "MemoSimStats1");

@@ -71,6 +71,12 @@ TEdit* TFormPreview::MakeSetting(TWinControl* parent, const std::string& name, c
     return e;
 }
 
+TButton* TFormPreview::MakeButton(TWinControl* parent, const std::string& name, const std::string& caption) {
+    auto* b = Make<TButton>(parent, name);
+    b->SetCaption(caption);
+    return b;
+}
+
 TChartSeries* TFormPreview::MakeSeries(TChart* ch, const std::string& name, const std::string& title,
                                        TColor color, TSeriesKind kind) {
     TChartSeries* s = ch->AddSeries(name, kind);

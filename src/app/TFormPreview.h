@@ -352,6 +352,7 @@ private:
         FComponents.push_back(std::move(p));
         return raw;
     }
+    TButton* MakeButton(TWinControl* parent, const std::string& name, const std::string& caption);
     TChartSeries* MakeSeries(TChart* ch, const std::string& name, const std::string& title, TColor color,
                              TSeriesKind kind = TSeriesKind::Line);
     // An edit with its caption label ("lbl_<name>" unless the label has a name of its own).
