@@ -102,13 +102,19 @@ TCycleAnalysis CycleAnalysis(const TChargeCalcInput& in, const TChargeCalcResult
     return c;
 }
 
+// How long the last run charged. A run that reaches the target SOC ends with its clock set to
+// the planned session length, so the time of its last recorded sample is the measured time.
+double MeasuredChargeSeconds(const TChargeCalcInput& in) {
+    if (in.SessionCount >= 1 && in.SessionT.size() >= size_t(in.SessionCount))
+        return LimitMagnitude(in.SessionT[size_t(in.SessionCount) - 1]);
+    return LimitMagnitude(in.SimT);
+}
+
 // The measured session: its length, mean and peak current and the energy it delivered.
 void MeasuredRun(const TChargeCalcInput& in, TChargeCalcResult& r) {
     const double simT = LimitMagnitude(in.SimT);
     r.hasRealData = in.SessionCount >= 10 && simT > 10;
-    r.realSimSec = simT;
-    if (r.hasRealData && in.SessionT.size() >= size_t(in.SessionCount))
-        r.realSimSec = LimitMagnitude(in.SessionT[size_t(in.SessionCount) - 1]);
+    r.realSimSec = r.hasRealData ? MeasuredChargeSeconds(in) : simT;
     r.realSimMin = r.realSimSec / 60;
     if (!r.hasRealData) return;
 
@@ -258,9 +264,10 @@ TChargeCalcResult CalcChargeTime(const TChargeCalcInput& inRaw) {
     // D. WQC time; a run that reached the target replaces the estimate.
     const double simT = LimitMagnitude(in.SimT);
     const double simSOC = LimitMagnitude(in.SimSOC);
+    const double chargeSec = MeasuredChargeSeconds(in);
     const bool simSOCReached = simSOC * 100 >= r.targetSOC - 1;
     r.hasRealSim = in.SessionCount >= 100 && simT > 60 && simSOCReached;
-    if (r.hasRealSim) r.tMC_min = std::max(simT / 60, 0.1);
+    if (r.hasRealSim) r.tMC_min = std::max(chargeSec / 60, 0.1);
     else r.tMC_min = r.psi_MC > 0 ? r.tStd_min / r.psi_MC : r.tStd_min;
     if (r.hasRealSim && r.tMC_min > 0) r.psi_MC = r.tStd_min / r.tMC_min;
 
@@ -276,7 +283,7 @@ TChargeCalcResult CalcChargeTime(const TChargeCalcInput& inRaw) {
     const double targSOC2 = LimitMagnitude(in.TargetSOCPct) / 100;
     r.hasActualSim = in.SessionCount >= 50 && simT > 30 && simSOC >= 0.95 * targSOC2;
     if (r.hasActualSim) {
-        r.tMC_min = simT / 60;
+        r.tMC_min = chargeSec / 60;
         r.psi_MC = r.tMC_min > 0 ? r.tStd_min / r.tMC_min : 1;
     }
     r.speedPct = r.psi_MC > 0 ? std::fabs(1 - 1 / r.psi_MC) * 100 : 0;

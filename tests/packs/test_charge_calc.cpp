@@ -334,6 +334,18 @@ TEST_F(ChargeCalc, MeasuredRunFigures) {
     EXPECT_DOUBLE_EQ(Calc().sessionMinutes, Calc().tStd_min);
 }
 
+TEST_F(ChargeCalc, ARunThatReachedItsTargetIsTimedByItsLastSample) {
+    // Reaching the target sets the run's clock to the planned 25 min; the trace ends at 11.25 min.
+    UseRun(120, 675, 0.8);
+    in.SimT = 1500;
+    const TChargeCalcResult r = Calc();
+    EXPECT_TRUE(r.hasRealSim);
+    EXPECT_DOUBLE_EQ(r.tMC_min, 11.25);
+    EXPECT_DOUBLE_EQ(r.sessionMinutes, 11.25);
+    EXPECT_DOUBLE_EQ(r.realSimMin, 11.25);
+    EXPECT_EQ(Text().Calc[13], "WQC time: 11 min  (actual sim | vs 18 min CC/CV)");
+}
+
 TEST_F(ChargeCalc, NegativeRunsFallBackToTheSOCGained) {
     UseRun(12, 600, 0.5, -40);
     const TChargeCalcResult r = Calc();

@@ -4,6 +4,7 @@
 #include "common/NumFormat.h"
 #include "packs/ChargeCalcTestUtil.h"
 #include "packs/PackWindowFixture.h"
+#include "packs/uChargeCalc.h"
 
 namespace {
 
@@ -118,9 +119,12 @@ TEST_F(ChargeCalcWindow, ARunToTheTargetSwitchesBothMemosToTheMeasuredFigures) {
     ASSERT_GE(f->FSimSOC, 0.8);
     EXPECT_GE(f->FSessionCount, 100);
     EXPECT_EQ(Gain()[0], "=== WQC vs CC/CV -- POST-SIM Results ===");
-    EXPECT_NE(Calc()[12].find("(actual sim |"), std::string::npos) << Calc()[12];
-    // The measured length, in whole minutes, is the next session's length.
-    EXPECT_EQ(f->EdTotalMs->Text(), FormatFloat("0", f->FSimT / 60));
+    // The run's clock stops at the planned length; the charge itself ended at the last
+    // recorded sample, and that length, in whole minutes, is the next session's length.
+    const double charged = f->FSessionT[size_t(f->FSessionCount - 1)];
+    EXPECT_LT(charged, f->FSimT);
+    EXPECT_EQ(f->EdTotalMs->Text(), FormatFloat("0", charged / 60));
+    EXPECT_EQ(Calc()[12], "WQC time: " + MinToStr(charged / 60) + "  (actual sim | vs 3 min CC/CV)");
 }
 
 TEST_F(ChargeCalcWindow, StopShowsTheMeasuredBusinessCaseOfAnUnfinishedRun) {
