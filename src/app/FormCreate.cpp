@@ -86,11 +86,14 @@ void TFormPreview::FormCreate() {
     btnApplyPack->OnClick = [this] { btnApplyPackClick(); };
     EdClampMin->OnChange = [this] { EdClampMinChange(); };
     EdLUTDur->OnExit = [this] { EdLUTDurExit(); };
-    // Leaving EdLUTMax / EdLUTMin only reruns the charge-time calculation, bound with it.
+    EdLUTMax->OnExit = [this] { EdLUTMaxExit(); };
+    EdLUTMin->OnExit = [this] { EdLUTMinExit(); };
 
     ShowHint = true;
     HintPause = 400;
     HintHidePause = 4000;
+
+    BindCalculatorButtons();
 
     for (TCheckBox* cb : cbPSEnable) cb->OnClick = [this] { cbPSEnableClick(); };
 
@@ -108,6 +111,11 @@ void TFormPreview::FormCreate() {
     UpdatePSTabColors();
 
     KeyPreview = true;
+}
+
+void TFormPreview::BindCalculatorButtons() {
+    btnCalcCharge->OnClick = [this] { btnCalcChargeClick(); };
+    btnCalcPattern->OnClick = [this] { btnCalcPatternClick(); };
 }
 
 void TFormPreview::FormShow() {

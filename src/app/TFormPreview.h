@@ -303,6 +303,8 @@ public:
     void ApplyFixedAxes();
     void EdSineChange();
     void EdLUTDurExit();
+    void EdLUTMaxExit();
+    void EdLUTMinExit();
 
     // ---- charging modes and station (power/) -------------------------------------------
     void ApplyWQCMode(int Mode);
@@ -332,6 +334,9 @@ public:
     void FillMakeCombo();
     // Library position of each cbVariant item (-1 for the placeholder).
     std::vector<int32_t> FVariantPackIndex;
+    // Charge-time and pattern calculators.
+    void btnCalcChargeClick();
+    void btnCalcPatternClick();
 
     // ---- assistant (assistant/) --------------------------------------------------------
     void ApplyAIPattern(const std::string& PatType, double iMin, double iMax, double freqHz, double riseMs,
@@ -371,6 +376,7 @@ private:
     void WatchSettings();
     void ReportFinishedRun(bool stopped);
     void BindFormHandlers();
+    void BindCalculatorButtons();
 
     // Parsed settings of CurrentAtTime, re-read when a control changes.
     struct TTargetCache {

@@ -218,5 +218,14 @@ void TFormPreview::EdSineChange() { DrawReferenceWave(); }
 
 void TFormPreview::EdLUTDurExit() {
     ApplyBMSDurationLimits();
-    // The charge-time calculation (btnCalcChargeClick) follows here once it exists.
+    if (btnCalcCharge) btnCalcChargeClick();
+}
+
+// A new scale changes the charge the pattern delivers: the charge time follows.
+void TFormPreview::EdLUTMaxExit() {
+    if (btnCalcCharge) btnCalcChargeClick();
+}
+
+void TFormPreview::EdLUTMinExit() {
+    if (btnCalcCharge) btnCalcChargeClick();
 }
