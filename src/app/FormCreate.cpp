@@ -106,6 +106,7 @@ void TFormPreview::FormCreate() {
 
     InitPSCharts();
     UpdatePSTabColors();
+    BindReportHandlers();
 
     KeyPreview = true;
 }
