@@ -16,10 +16,26 @@ TColor PdfDarkenColor(TColor c) {
     return RGB(50, 50, 50);
 }
 
+TColor PdfAxisColor(TColor c) {
+    if (c == clDefault) return c;  // the renderer's own text colour for a light background
+    constexpr int kMaxLuma = 110;  // about 5:1 contrast against white
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    const int luma = (299 * r + 587 * g + 114 * b) / 1000;
+    if (luma <= kMaxLuma) return c & 0xFFFFFF;
+    auto scale = [luma](int v) { return uint8_t(v * kMaxLuma / luma); };
+    return RGB(scale(r), scale(g), scale(b));
+}
+
 void ApplyPrintLook(TChart& copy) {
     copy.BackColor = clWhite;
     copy.BackWallColor = clWhite;
     copy.BackWallVisible = false;
+    for (TAxisKind k : {TAxisKind::Left, TAxisKind::Right, TAxisKind::Bottom}) {
+        TChartAxis& a = copy.Axis(k);
+        a.TitleColor = PdfAxisColor(a.TitleColor);
+        a.AxisColor = PdfAxisColor(a.AxisColor);
+        a.LabelsColor = PdfAxisColor(a.LabelsColor);
+    }
     for (int i = 0; i < copy.SeriesCount(); ++i) {
         TChartSeries* s = copy.Series(i);
         // A series without a colour of its own is drawn in the palette's colour: print that.

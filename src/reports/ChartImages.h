@@ -15,8 +15,14 @@ class TChart;
 // a third of themselves, or dark grey should that be too dark to see.
 TColor PdfDarkenColor(TColor c);
 
+// The colour an axis (title, line, labels) is printed in: on-screen axes are coloured for a
+// black background (yellow, silver, aqua ...), which text on white paper cannot use, so a
+// colour brighter than a mid grey is darkened to that brightness, keeping its hue.
+TColor PdfAxisColor(TColor c);
+
 // The chart as it is printed: title, axes and series of `chart`, on white, with the back
-// wall hidden and every series' colour and pen colour passed through PdfDarkenColor.
+// wall hidden, every series' colour and pen colour passed through PdfDarkenColor and the
+// axes' colours through PdfAxisColor.
 void ApplyPrintLook(TChart& copy);
 
 // W x H RGB bytes (rows top to bottom) of the chart in its printed look; false and an empty

@@ -2,8 +2,10 @@
 // Shared pieces of the report tests: a host that "draws" charts as flat pictures and
 // remembers what it was asked to draw, and the independent PDF tools (qpdf, poppler).
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -20,11 +22,12 @@ public:
         TColor Back = 0;
         bool BackWallVisible = true;
         std::vector<TColor> SeriesColors, PenColors;
+        TColor LeftLabels = clDefault;
     };
     std::vector<Drawn> Draws;
 
     bool DrawChart(TChart& chart, int w, int h, std::vector<uint8_t>& rgb) override {
-        Drawn d{chart.Name(), w, h, chart.BackColor, chart.BackWallVisible, {}, {}};
+        Drawn d{chart.Name(), w, h, chart.BackColor, chart.BackWallVisible, {}, {}, chart.LeftAxis().LabelsColor};
         for (int i = 0; i < chart.SeriesCount(); ++i) {
             d.SeriesColors.push_back(chart.Series(i)->Color);
             d.PenColors.push_back(chart.Series(i)->PenColor);
@@ -76,3 +79,24 @@ inline bool QpdfClean(const std::string& pdf, std::string* output = nullptr) {
 inline std::string PdfText(const std::string& pdf) {
     return RunTool("pdftotext -layout " + Quote(pdf) + " -").Output;
 }
+
+// Limits the size of any file this process writes; undone on destruction.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit tiny = FOld;
+        tiny.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*FOldHandler)(int);
+    rlimit FOld{};
+};

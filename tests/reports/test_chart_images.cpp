@@ -23,11 +23,27 @@ TEST(ChartImages, DarkenColorTable) {
     for (const auto& c : cases) EXPECT_EQ(PdfDarkenColor(c.in), c.out) << std::hex << c.in;
 }
 
+TEST(ChartImages, AxisColorsReadableOnPaper) {
+    const struct {
+        TColor in, out;
+    } cases[] = {
+        {clYellow, RGB(124, 124, 0)},
+        {clSilver, RGB(110, 110, 110)},
+        {clAqua, RGB(0, 157, 157)},
+        {clWhite, RGB(110, 110, 110)},
+        {clRed, clRed},          // dark enough already
+        {clAzure, clAzure},
+        {clDefault, clDefault},  // left to the renderer
+    };
+    for (const auto& c : cases) EXPECT_EQ(PdfAxisColor(c.in), c.out) << std::hex << c.in;
+}
+
 TEST(ChartImages, PrintedLookIsDrawnFromACopy) {
     TChart chart(nullptr, "chTotal");
     chart.BackColor = clBlack;
     chart.BackWallColor = clBlack;
     chart.SetTitle("Total");
+    chart.LeftAxis().LabelsColor = clYellow;
     TChartSeries* white = chart.AddSeries("a", TSeriesKind::FastLine);
     white->Color = clWhite;
     white->PenColor = RGB(255, 255, 200);
@@ -51,6 +67,7 @@ TEST(ChartImages, PrintedLookIsDrawnFromACopy) {
     EXPECT_FALSE(d.BackWallVisible);
     EXPECT_EQ(d.SeriesColors, (std::vector<TColor>{RGB(85, 85, 85), clGreen, clYellow, RGB(40, 40, 40)}));
     EXPECT_EQ(d.PenColors, (std::vector<TColor>{RGB(85, 85, 66), clDefault, clDefault, clDefault}));
+    EXPECT_EQ(d.LeftLabels, PdfAxisColor(clYellow));
     // Top row first: the first pixel is the printed background.
     EXPECT_EQ(rgb[0], 255);
     EXPECT_EQ(rgb[2], 255);
@@ -65,6 +82,7 @@ TEST(ChartImages, PrintedLookIsDrawnFromACopy) {
     EXPECT_EQ(white->Color, clWhite);
     EXPECT_EQ(white->PenColor, RGB(255, 255, 200));
     EXPECT_EQ(same.Series(1)->Color, clDefault);
+    EXPECT_EQ(same.LeftAxis().LabelsColor, clYellow);
     EXPECT_EQ(chart.SeriesCount(), 4);
     EXPECT_EQ(white->Count(), 2);
 }

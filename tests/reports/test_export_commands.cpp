@@ -2,9 +2,6 @@
 // PDF" through the save dialog, with their messages and their behaviour on file errors.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include <tuple>
 
 #include "common/TextFile.h"
@@ -63,24 +60,6 @@ protected:
     }
 };
 
-// Limits the size of any file this process writes; undone on destruction.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit tiny = FOld;
-        tiny.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    void (*FOldHandler)(int);
-    rlimit FOld{};
-};
 }  // namespace
 
 TEST_F(ExportWindow, CsvBeforeAnyRunHoldsTheHeaderAndPicturesAtScreenSize) {

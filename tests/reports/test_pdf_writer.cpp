@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "common/Locale.h"
 #include "common/TextFile.h"
@@ -216,20 +214,15 @@ TEST(PdfWriter, FailedSaveKeepsThePreviousFile) {
 
     const std::string path = tmp.Path("r.pdf");
     WriteBytes(path, "previous report");
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit tiny = old;
-    tiny.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     bool raised = false;
-    try {
-        doc.Save(path);
-    } catch (const EFileError&) {
-        raised = true;
+    {
+        FileSizeLimit limit(1024);  // a full disk, also for root
+        try {
+            doc.Save(path);
+        } catch (const EFileError&) {
+            raised = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadBytes(path), "previous report");
     int entries = 0;
