@@ -71,14 +71,12 @@ std::string FindImg(const std::string& hint, const std::string& fileName, const 
     return "";
 }
 
-bool SaveChartBitmapFile(Host& host, const TChart& chart, const std::string& path) {
+bool SaveChartBitmapFile(Host& host, TChart& chart, const std::string& path) {
     // A chart the view has not laid out yet goes at its preferred size, else a preview size.
     const int w = chart.ScreenWidth > 0 ? chart.ScreenWidth : chart.Width > 0 ? chart.Width : 600;
     const int h = chart.ScreenHeight > 0 ? chart.ScreenHeight : chart.Height > 0 ? chart.Height : 200;
-    TChart copy(nullptr, chart.Name());  // drawing never touches the chart on screen
-    copy.Assign(chart);
     std::vector<uint8_t> rgb;
-    if (!host.DrawChart(copy, w, h, rgb)) return false;
+    if (!host.DrawChart(chart, w, h, rgb)) return false;
     const std::vector<uint8_t> bmp = EncodeBmp24(w, h, rgb);
     if (bmp.empty()) return false;
     WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()));

@@ -37,4 +37,4 @@ std::string FindImg(const std::string& hint, const std::string& fileName, const 
 // it has never been shown) saved as a Windows bitmap, replacing `path` atomically. False
 // when the host draws no picture (nothing is written then); a file that cannot be written
 // raises EFileError.
-bool SaveChartBitmapFile(Host& host, const TChart& chart, const std::string& path);
+bool SaveChartBitmapFile(Host& host, TChart& chart, const std::string& path);
