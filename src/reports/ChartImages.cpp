@@ -26,6 +26,8 @@ TColor PdfAxisColor(TColor c) {
     return RGB(scale(r), scale(g), scale(b));
 }
 
+namespace {
+// The printed look, applied to a copy of the chart.
 void ApplyPrintLook(TChart& copy) {
     copy.BackColor = clWhite;
     copy.BackWallColor = clWhite;
@@ -43,6 +45,7 @@ void ApplyPrintLook(TChart& copy) {
         if (s->PenColor != clDefault) s->PenColor = PdfDarkenColor(s->PenColor);
     }
 }
+}  // namespace
 
 bool ChartToRGB(Host& host, const TChart* chart, int w, int h, std::vector<uint8_t>& rgb) {
     rgb.clear();

@@ -20,13 +20,10 @@ TColor PdfDarkenColor(TColor c);
 // colour brighter than a mid grey is darkened to that brightness, keeping its hue.
 TColor PdfAxisColor(TColor c);
 
-// The chart as it is printed: title, axes and series of `chart`, on white, with the back
-// wall hidden, every series' colour and pen colour passed through PdfDarkenColor and the
-// axes' colours through PdfAxisColor.
-void ApplyPrintLook(TChart& copy);
-
-// W x H RGB bytes (rows top to bottom) of the chart in its printed look; false and an empty
-// array when there is no chart or the host draws no picture.
+// W x H RGB bytes (rows top to bottom) of the chart as it is printed: on white, back wall
+// hidden, every series' colour and pen colour through PdfDarkenColor, the axes' colours
+// through PdfAxisColor. False and an empty array when there is no chart or the host draws
+// no picture.
 bool ChartToRGB(Host& host, const TChart* chart, int w, int h, std::vector<uint8_t>& rgb);
 
 // `hint` when it names an existing file; else fileName in exeDir or one of its four parent
