@@ -109,6 +109,7 @@ void TFormPreview::FormCreate() {
 
     InitPSCharts();
     UpdatePSTabColors();
+    BindReportHandlers();
 
     KeyPreview = true;
 }

@@ -21,6 +21,8 @@
 #include "ui/Chart.h"
 #include "ui/Control.h"
 
+struct TReportInputs;
+
 class TFormPreview {
 public:
     TFormPreview();
@@ -341,6 +343,13 @@ public:
     // ---- assistant (assistant/) --------------------------------------------------------
     void ApplyAIPattern(const std::string& PatType, double iMin, double iMax, double freqHz, double riseMs,
                         double topMs, double fallMs, double baseMs);
+
+    // ---- reports (reports/) ------------------------------------------------------------
+    void btnExportClick();
+    void btnExportPDFClick();
+    // What the PDF report's figures are computed from, read from the controls and the run.
+    TReportInputs GatherReportInputs();
+    void BindReportHandlers();
 
     // Number of checked PS enable boxes, 4 when none is checked.
     int ActivePSCount() const;

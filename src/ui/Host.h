@@ -52,3 +52,15 @@ public:
 
     virtual char DecimalSeparator() = 0;
 };
+
+// Shows the hourglass for its lifetime and restores the cursor on every way out.
+class TBusyCursor {
+public:
+    explicit TBusyCursor(Host& host) : FHost(host) { FHost.SetBusyCursor(true); }
+    ~TBusyCursor() { FHost.SetBusyCursor(false); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+    Host& FHost;
+};
