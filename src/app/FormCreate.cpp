@@ -20,6 +20,11 @@ void TFormPreview::BindFormHandlers() {
     chkInterp->OnClick = [this] { chkInterpClick(); };
     PcParams->OnChange = [this] { PcParamsChange(); };
     EdClampMax->OnChange = [this] { EdClampMaxChange(); };
+    btnJsonNew->OnClick = [this] { btnJsonNewClick(); };
+    btnJsonLoad->OnClick = [this] { btnJsonLoadClick(); };
+    btnJsonSave->OnClick = [this] { btnJsonSaveClick(); };
+    // The chemistry kind changes what the preview plays, so a new kind redraws it.
+    cbJsonType->OnChange = [this] { DrawReferenceWave(); };
 }
 
 void TFormPreview::FormCreate() {
@@ -92,6 +97,8 @@ void TFormPreview::FormCreate() {
     HintPause = 400;
     HintHidePause = 4000;
 
+    RestoreDistSession();
+
     for (TCheckBox* cb : cbPSEnable) cb->OnClick = [this] { cbPSEnableClick(); };
 
     FMegaCRate = 1.6;
@@ -124,12 +131,16 @@ bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
         else host.ShowMessage("Help file not found:\r\n" + path);
         return true;
     }
-    (void)shift;
+    if (key == VK_A && shift == ssCtrl) {
+        ShowAboutBox();
+        return true;
+    }
     return false;
 }
 
 void TFormPreview::FormDestroy() {
     tmPlay->SetEnabled(false);
+    SaveDistSessionOnExit();
     GChem.reset();
     FSim.reset();
     FPSEngine.reset();
