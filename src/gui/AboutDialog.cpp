@@ -18,11 +18,14 @@ std::unique_ptr<QDialog> MakeAboutDialog(const TAboutInfo& about, QWidget* paren
     auto* layout = new QVBoxLayout(dlg.get());
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(10);
+    layout->addStretch(1);
 
     auto* product = new QLabel(QStr(about.Product), dlg.get());
     product->setObjectName(QStringLiteral("AboutProduct"));
     QFont big = product->font();
-    big.setPointSizeF(big.pointSizeF() * 1.8);
+    // The application font may be set in pixels (then it has no point size).
+    if (big.pointSizeF() > 0) big.setPointSizeF(big.pointSizeF() * 2);
+    else big.setPixelSize(big.pixelSize() * 2);
     big.setBold(true);
     product->setFont(big);
     product->setAlignment(Qt::AlignHCenter);
@@ -37,7 +40,9 @@ std::unique_ptr<QDialog> MakeAboutDialog(const TAboutInfo& about, QWidget* paren
     description->setObjectName(QStringLiteral("AboutDescription"));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    layout->addWidget(description, 1);
+    layout->addSpacing(8);
+    layout->addWidget(description);
+    layout->addStretch(2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
