@@ -1,7 +1,6 @@
 #include "docs/uWQDistJson.h"
 
 #include <filesystem>
-#include <optional>
 
 #include "common/TextFile.h"
 #include "docs/uJsonBase.h"
@@ -40,9 +39,54 @@ TWQDistConfig TWQDistJson::DefaultConfig() {
     return c;
 }
 
-// ---------------------------------------------------------------- writing
+// ---------------------------------------------------------------- members
 
 namespace {
+
+// The file's members in order. The writer and the reader both walk this one list, so a
+// key is spelled once. Cfg is const for the writer.
+template <class Cfg, class V>
+void DistMembers(Cfg& c, V& v) {
+    v.Str("schema", c.Schema);
+    v.Int("wqc_mode", c.WQCMode);
+    v.ModeNameDefault(c);
+    v.Str("wqc_mode_name", c.WQCModeName);
+    v.Object("pack", [&] {
+        v.Str("make", c.PackMake);
+        v.Str("model", c.PackModel);
+        v.Str("variant", c.PackVariant);
+    });
+    v.Object("soc", [&] {
+        v.Num("init_pct", c.InitSOC);
+        v.Num("target_pct", c.TargetSOC);
+    });
+    v.Object("pattern", [&] {
+        v.Str("type", c.Pattern.PatType);
+        v.Num("freq_hz", c.Pattern.FreqHz);
+        v.Num("i_min_a", c.Pattern.IMinA);
+        v.Num("i_max_a", c.Pattern.IMaxA);
+        v.Num("rise_ms", c.Pattern.RiseMs);
+        v.Num("top_ms", c.Pattern.TopMs);
+        v.Num("fall_ms", c.Pattern.FallMs);
+        v.Num("base_ms", c.Pattern.BaseMs);
+    });
+    // An object with named members, not an array: an array here is ignored on reading.
+    v.Object("power_sources", [&] {
+        for (size_t i = 0; i < 4; ++i) {
+            auto& ps = c.PS[i];
+            v.Object(kPSKeys[i], [&] {
+                v.Bool("enabled", ps.Enabled);
+                v.Num("share_pct", ps.SharePct);
+                v.Num("phase_ms", ps.PhaseMs);
+                v.Str("source", ps.Source);
+            });
+        }
+    });
+    v.Object("sim", [&] {
+        v.Num("duration_min", c.DurationMin);
+        v.Int("speed_factor", c.SpeedFactor);
+    });
+}
 
 // One member per line, two spaces per level, "," between members, CR LF line breaks.
 class TPrettyWriter {
@@ -61,9 +105,12 @@ public:
         out += '}';
         FFirst = false;
     }
-    void Object(const char* key) {
+    template <class Fn>
+    void Object(const char* key, Fn&& members) {
         Key(key);
         Open();
+        members();
+        Close();
     }
     void Str(const char* key, const std::string& v) {
         Key(key);
@@ -81,6 +128,7 @@ public:
         Key(key);
         out += v ? "true" : "false";
     }
+    void ModeNameDefault(const TWQDistConfig&) {}
 
 private:
     void Indent() { out.append(size_t(2 * FDepth), ' '); }
@@ -95,48 +143,52 @@ private:
     bool FFirst = true;
 };
 
+// Reads the members of the current object; a member that is missing or of another kind
+// keeps the field's value (its default). Keys are matched exactly.
+class TMemberReader {
+public:
+    explicit TMemberReader(const TJsonNode* root) : FObj(root) {}
+
+    template <class Fn>
+    void Object(const char* key, Fn&& members) {
+        const TJsonNode* outer = FObj;
+        FObj = wqjson::FindObject(outer, key);  // null: every member below keeps its default
+        members();
+        FObj = outer;
+    }
+    void Str(const char* key, std::string& field) {
+        const TJsonNode* v = wqjson::FindMember(FObj, key);
+        std::string text;
+        if (v && wqjson::ScalarText(*v, text)) field = text;
+    }
+    void Num(const char* key, double& field) {
+        const TJsonNode* v = wqjson::FindMember(FObj, key);
+        if (v && v->kind == TJsonNode::Number) field = wqjson::ReadDouble(*v, key);
+    }
+    // A number with a fraction raises (ReadInteger); any other kind keeps the default.
+    void Int(const char* key, int32_t& field) {
+        const TJsonNode* v = wqjson::FindMember(FObj, key);
+        if (v && v->kind == TJsonNode::Number) field = wqjson::ReadInteger(*v, key);
+    }
+    void Bool(const char* key, bool& field) {
+        const TJsonNode* v = wqjson::FindMember(FObj, key);
+        if (v && (v->kind == TJsonNode::True || v->kind == TJsonNode::False)) field = v->kind == TJsonNode::True;
+    }
+    // Without a name of its own, the file's mode is named after its index.
+    void ModeNameDefault(TWQDistConfig& c) { c.WQCModeName = TWQDistJson::WQCModeName(c.WQCMode); }
+
+private:
+    const TJsonNode* FObj;
+};
+
 }  // namespace
+
+// ---------------------------------------------------------------- writing
 
 std::string TWQDistJson::ToText(const TWQDistConfig& c) {
     TPrettyWriter w;
     w.Open();
-    w.Str("schema", c.Schema);
-    w.Int("wqc_mode", c.WQCMode);
-    w.Str("wqc_mode_name", c.WQCModeName);
-    w.Object("pack");
-    w.Str("make", c.PackMake);
-    w.Str("model", c.PackModel);
-    w.Str("variant", c.PackVariant);
-    w.Close();
-    w.Object("soc");
-    w.Num("init_pct", c.InitSOC);
-    w.Num("target_pct", c.TargetSOC);
-    w.Close();
-    w.Object("pattern");
-    w.Str("type", c.Pattern.PatType);
-    w.Num("freq_hz", c.Pattern.FreqHz);
-    w.Num("i_min_a", c.Pattern.IMinA);
-    w.Num("i_max_a", c.Pattern.IMaxA);
-    w.Num("rise_ms", c.Pattern.RiseMs);
-    w.Num("top_ms", c.Pattern.TopMs);
-    w.Num("fall_ms", c.Pattern.FallMs);
-    w.Num("base_ms", c.Pattern.BaseMs);
-    w.Close();
-    w.Object("power_sources");
-    for (int i = 0; i < 4; ++i) {
-        const TWQDistPS& ps = c.PS[size_t(i)];
-        w.Object(kPSKeys[i]);
-        w.Bool("enabled", ps.Enabled);
-        w.Num("share_pct", ps.SharePct);
-        w.Num("phase_ms", ps.PhaseMs);
-        w.Str("source", ps.Source);
-        w.Close();
-    }
-    w.Close();
-    w.Object("sim");
-    w.Num("duration_min", c.DurationMin);
-    w.Int("speed_factor", c.SpeedFactor);
-    w.Close();
+    DistMembers(c, w);
     w.Close();
     return std::move(w.out);
 }
@@ -152,32 +204,6 @@ void TWQDistJson::SaveToFile(const std::string& FileName, const TWQDistConfig& C
 
 // ---------------------------------------------------------------- reading
 
-namespace {
-
-void ReadStr(const TJsonNode* obj, const char* key, std::string& field) {
-    const TJsonNode* v = wqjson::FindMember(obj, key);
-    std::string text;
-    if (v && wqjson::ScalarText(*v, text)) field = text;
-}
-
-void ReadNum(const TJsonNode* obj, const char* key, double& field) {
-    const TJsonNode* v = wqjson::FindMember(obj, key);
-    if (v && v->kind == TJsonNode::Number) field = wqjson::ReadDouble(*v, key);
-}
-
-// A number with a fraction raises (ReadInteger); any other kind keeps the default.
-void ReadInt(const TJsonNode* obj, const char* key, int32_t& field) {
-    const TJsonNode* v = wqjson::FindMember(obj, key);
-    if (v && v->kind == TJsonNode::Number) field = wqjson::ReadInteger(*v, key);
-}
-
-void ReadBool(const TJsonNode* obj, const char* key, bool& field) {
-    const TJsonNode* v = wqjson::FindMember(obj, key);
-    if (v && (v->kind == TJsonNode::True || v->kind == TJsonNode::False)) field = v->kind == TJsonNode::True;
-}
-
-}  // namespace
-
 bool TWQDistJson::LoadFromFile(const std::string& FileName, TWQDistConfig& Config) {
     Config = DefaultConfig();
     if (!FileExists(FileName)) return false;
@@ -192,45 +218,8 @@ bool TWQDistJson::LoadFromFile(const std::string& FileName, TWQDistConfig& Confi
         throw EConvertError("Invalid .wqdist file: the top level is not a JSON object");
 
     TWQDistConfig c = DefaultConfig();
-    ReadStr(&root, "schema", c.Schema);
-    ReadInt(&root, "wqc_mode", c.WQCMode);
-    c.WQCModeName = WQCModeName(c.WQCMode);
-    ReadStr(&root, "wqc_mode_name", c.WQCModeName);
-
-    const TJsonNode* pack = wqjson::FindObject(&root, "pack");
-    ReadStr(pack, "make", c.PackMake);
-    ReadStr(pack, "model", c.PackModel);
-    ReadStr(pack, "variant", c.PackVariant);
-
-    const TJsonNode* soc = wqjson::FindObject(&root, "soc");
-    ReadNum(soc, "init_pct", c.InitSOC);
-    ReadNum(soc, "target_pct", c.TargetSOC);
-
-    const TJsonNode* pat = wqjson::FindObject(&root, "pattern");
-    ReadStr(pat, "type", c.Pattern.PatType);
-    ReadNum(pat, "freq_hz", c.Pattern.FreqHz);
-    ReadNum(pat, "i_min_a", c.Pattern.IMinA);
-    ReadNum(pat, "i_max_a", c.Pattern.IMaxA);
-    ReadNum(pat, "rise_ms", c.Pattern.RiseMs);
-    ReadNum(pat, "top_ms", c.Pattern.TopMs);
-    ReadNum(pat, "fall_ms", c.Pattern.FallMs);
-    ReadNum(pat, "base_ms", c.Pattern.BaseMs);
-
-    // Sources are looked up by name, so an array here is ignored.
-    const TJsonNode* sources = wqjson::FindObject(&root, "power_sources");
-    for (int i = 0; i < 4; ++i) {
-        const TJsonNode* ps = wqjson::FindObject(sources, kPSKeys[i]);
-        TWQDistPS& p = c.PS[size_t(i)];
-        ReadBool(ps, "enabled", p.Enabled);
-        ReadNum(ps, "share_pct", p.SharePct);
-        ReadNum(ps, "phase_ms", p.PhaseMs);
-        ReadStr(ps, "source", p.Source);
-    }
-
-    const TJsonNode* sim = wqjson::FindObject(&root, "sim");
-    ReadNum(sim, "duration_min", c.DurationMin);
-    ReadInt(sim, "speed_factor", c.SpeedFactor);
-
+    TMemberReader reader(&root);
+    DistMembers(c, reader);
     Config = std::move(c);
     return true;
 }

@@ -276,3 +276,18 @@ TEST_F(DocPanel, KeysOpenHelpAndTheAboutWindow) {
     EXPECT_EQ(host.AboutShown.size(), 1u);
     EXPECT_TRUE(host.Messages.empty());
 }
+
+TEST_F(DocPanel, DocumentNamesInALoadedSessionDoNotReachTheRun) {
+    // The window's session always names the seed documents, so names that lead out of the
+    // data folder in a loaded file are never opened.
+    WriteBytes(Path("evil.wqsim"), R"({"schema":"wq-sim-1.1","refs":{"patternFile":"..\\..\\..\\etc\\passwd",)"
+                                   R"("chemFile":"/etc/passwd"},"timebase":{"fsHz":100,"tTotalS":60}})");
+    Load(jkSess, Path("evil.wqsim"));
+    EXPECT_TRUE(host.Messages.empty()) << host.LastMessage();
+    Save(jkSess, "mine.wqsim");
+    const std::string saved = ReadBytes(Path("mine.wqsim"));
+    EXPECT_EQ(saved.find("passwd"), std::string::npos);
+    Click(f->btnStart);
+    EXPECT_TRUE(host.Messages.empty()) << host.LastMessage();
+    EXPECT_TRUE(f->FIsRunning);
+}

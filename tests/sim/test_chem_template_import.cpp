@@ -115,7 +115,7 @@ TEST(ChemTemplateImport, WindowStateAcceptsOnlyAPlayableTemplate) {
         {R"({"schema":"ondrix.chem_template.v0","recommended":{"cycle_period_ms":100}})", false},
         {R"({"schema":"other","recommended":{"cycle_period_ms":100},"lut":{"values":[0,1]}})", false},
         {"{\"schema\":\"ondrix.chem_template.v0\",\"recommended\":{\"cycle_per", false},
-        {std::string(1 << 20, '['), false},
+        {std::string(10u << 20, '['), false},
         {"", false},
     };
     for (const Case& c : cases) {
