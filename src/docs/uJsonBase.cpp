@@ -217,9 +217,9 @@ const char* const kNotAnObject = "The input value is not a valid Object";
 
 }  // namespace
 
-std::unique_ptr<TJsonNode> ParseDocument(std::string_view text) {
-    if (Trim(text).empty()) return nullptr;
-    TTreeBuilder builder;
+namespace {
+// Parses into builder; false for text that is not JSON. Limit breaches raise.
+bool RunParser(std::string_view text, TTreeBuilder& builder) {
     bool ok = false;
     try {
         ok = json::sax_parse(text.begin(), text.end(), &builder);
@@ -230,10 +230,46 @@ std::unique_ptr<TJsonNode> ParseDocument(std::string_view text) {
         throw EConvertError("JSON text is nested deeper than " + std::to_string(kMaxDepth) + " levels");
     if (builder.tooLarge)
         throw EConvertError("JSON text holds more than " + std::to_string(kMaxValues) + " values");
-    if (!ok) throw EConvertError(kNotAnObject);
+    return ok;
+}
+}  // namespace
+
+std::unique_ptr<TJsonNode> ParseDocument(std::string_view text) {
+    if (Trim(text).empty()) return nullptr;
+    TTreeBuilder builder;
+    if (!RunParser(text, builder)) throw EConvertError(kNotAnObject);
     if (builder.root.kind == TJsonNode::Null) return nullptr;
     if (builder.root.kind != TJsonNode::Object) throw EConvertError(kNotAnObject);
     return std::make_unique<TJsonNode>(std::move(builder.root));
+}
+
+TJsonNode ParseValue(std::string_view text) {
+    TTreeBuilder builder;
+    if (!RunParser(text, builder)) throw EConvertError("The text is not valid JSON");
+    return std::move(builder.root);
+}
+
+const TJsonNode* FindMember(const TJsonNode* obj, std::string_view key) {
+    if (!obj || obj->kind != TJsonNode::Object) return nullptr;
+    for (const TJsonMember& m : obj->members)
+        if (m.key == key) return &m.value;
+    return nullptr;
+}
+
+const TJsonNode* FindObject(const TJsonNode* obj, std::string_view key) {
+    const TJsonNode* v = FindMember(obj, key);
+    return v && v->kind == TJsonNode::Object ? v : nullptr;
+}
+
+bool ScalarText(const TJsonNode& v, std::string& out) {
+    switch (v.kind) {
+        case TJsonNode::String:
+        case TJsonNode::Number: out = v.text; return true;
+        case TJsonNode::True: out = "true"; return true;
+        case TJsonNode::False: out = "false"; return true;
+        case TJsonNode::Null: out.clear(); return true;
+        default: return false;
+    }
 }
 
 // ---------------------------------------------------------------- scalar conversions
