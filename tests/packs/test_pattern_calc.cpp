@@ -54,7 +54,9 @@ TEST(PatternCalc, ChemistryTableByHint) {
                                  {p.RiseMs, e.RiseMs}, {p.TopMs, e.TopMs}, {p.FallMs, e.FallMs}, {p.BaseMs, e.BaseMs}})
             EXPECT_NEAR(got, want, 1e-9);
         // The timings of a pulse row fill the period.
-        if (e.RiseMs > 0) EXPECT_NEAR(p.RiseMs + p.TopMs + p.FallMs + p.BaseMs, 200, 1e-9);
+        if (e.RiseMs > 0) {
+            EXPECT_NEAR(p.RiseMs + p.TopMs + p.FallMs + p.BaseMs, 200, 1e-9);
+        }
     }
     // A small pack: the 1C current bounds the peak of the NMC-NCMA sinusoid.
     EXPECT_DOUBLE_EQ(ChemPatternFor("NMC-NCMA", 200, 100, 90, 10).IMax, 45);

@@ -30,7 +30,9 @@ TEST(ChemTemplateImport, NumbersAsTextWithPointOrComma) {
     for (const Case& c : cases) {
         double v = -1;
         EXPECT_EQ(TryParseFloatAny(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
 }
 
