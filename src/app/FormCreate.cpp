@@ -92,6 +92,11 @@ void TFormPreview::FormCreate() {
     HintPause = 400;
     HintHidePause = 4000;
 
+    btnAISuggest->OnClick = [this] { btnAISuggestClick(); };
+    btnAnalyzeResults->OnClick = [this] { btnAnalyzeResultsClick(); };
+
+    FormCreateAssistant();
+
     for (TCheckBox* cb : cbPSEnable) cb->OnClick = [this] { cbPSEnableClick(); };
 
     FMegaCRate = 1.6;
@@ -108,6 +113,20 @@ void TFormPreview::FormCreate() {
     UpdatePSTabColors();
 
     KeyPreview = true;
+}
+
+// Assistant settings; without a key the status memo says how to set one.
+void TFormPreview::FormCreateAssistant() {
+    LoadClaudeConfig();
+    if (FClaudeConfig.APIKey.empty())
+        MemoAIStatus->SetText("i AI: No API key configured.\r\nClick \"AI Suggest\" or \"AI Analyze\" to set your key.");
+}
+
+// First of the shutdown: no assistant answer reaches the window any more (requests in flight
+// are abandoned), then the assistant settings are written.
+void TFormPreview::FormDestroyAssistant() {
+    FAssistantGate.Close();
+    SaveClaudeConfig();
 }
 
 void TFormPreview::FormShow() {
@@ -129,6 +148,7 @@ bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
 }
 
 void TFormPreview::FormDestroy() {
+    FormDestroyAssistant();
     tmPlay->SetEnabled(false);
     GChem.reset();
     FSim.reset();

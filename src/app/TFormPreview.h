@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "assistant/AssistantGate.h"
+#include "assistant/uClaudeAPI.h"
 #include "docs/UiSnapshot.h"
 #include "docs/uChemJson.h"
 #include "docs/uSimJson.h"
@@ -336,6 +338,22 @@ public:
     // ---- assistant (assistant/) --------------------------------------------------------
     void ApplyAIPattern(const std::string& PatType, double iMin, double iMax, double freqHz, double riseMs,
                         double topMs, double fallMs, double baseMs);
+    void btnAISuggestClick();
+    void btnAnalyzeResultsClick();
+    // Answer routines of the two requests (UI thread).
+    void AISuggestAnswer(const std::string& answer, const std::string& error, double iPackMax);
+    void AIAnalyzeAnswer(const std::string& answer, const std::string& error);
+    // Settings file: key and relay URL into FClaudeConfig, the JSON dialog's last files; the
+    // key dialog; the write at shutdown.
+    void LoadClaudeConfig();
+    void ShowAPIKeySettings();
+    void SaveClaudeConfig();
+    // Start-up and shutdown steps of the assistant (app/FormCreate.cpp).
+    void FormCreateAssistant();
+    void FormDestroyAssistant();
+    TClaudeAPIConfig FClaudeConfig;
+    // Answers of requests in flight reach the window through this until it shuts down.
+    TAssistantGate FAssistantGate;
 
     // Number of checked PS enable boxes, 4 when none is checked.
     int ActivePSCount() const;
