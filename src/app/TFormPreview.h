@@ -348,6 +348,10 @@ public:
     void LoadClaudeConfig();
     void ShowAPIKeySettings();
     void SaveClaudeConfig();
+    // Common start of both requests: a key (the key dialog when there is none), the status
+    // text, the button disabled until the answer routine has run, one repaint. False when
+    // there is still no key.
+    bool BeginAssistantRequest(TButton* button, const std::string& status);
     // Start-up and shutdown steps of the assistant (app/FormCreate.cpp).
     void FormCreateAssistant();
     void FormDestroyAssistant();

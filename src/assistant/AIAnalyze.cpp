@@ -59,14 +59,7 @@ void TFormPreview::btnAnalyzeResultsClick() {
         MemoAIStatus->SetText("! No simulation data. Press Start first.");
         return;
     }
-    if (FClaudeConfig.APIKey.empty()) {
-        ShowAPIKeySettings();
-        if (FClaudeConfig.APIKey.empty()) return;
-    }
-
-    MemoAIStatus->SetText("Analyzing...");
-    btnAnalyzeResults->SetEnabled(false);
-    TheHost().ProcessMessages();
+    if (!BeginAssistantRequest(btnAnalyzeResults, "Analyzing...")) return;
 
     // The planned session length, not the simulated time reached.
     const double sessionSec = FTotalSecs;

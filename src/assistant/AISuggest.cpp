@@ -94,14 +94,7 @@ void TFormPreview::btnAISuggestClick() {
     const double vNom = PackVoltageOr400(FActivePack);
     const double iPackMax = FActivePack.EstMaxKW * 1000 / vNom;
 
-    if (FClaudeConfig.APIKey.empty()) {
-        ShowAPIKeySettings();
-        if (FClaudeConfig.APIKey.empty()) return;
-    }
-
-    MemoAIStatus->SetText("... AI thinking...");
-    btnAISuggest->SetEnabled(false);
-    TheHost().ProcessMessages();
+    if (!BeginAssistantRequest(btnAISuggest, "... AI thinking...")) return;
 
     double share[4];
     for (int i = 0; i < 4; ++i) share[i] = SafeStrToF(edPSShare[i] ? edPSShare[i]->Text() : "", 25);

@@ -1,5 +1,5 @@
 // The assistant's settings file (API key, relay URL, last files of the JSON dialog), its
-// loading into FClaudeConfig and the key dialog.
+// loading into FClaudeConfig, the key dialog and the common start of a request.
 #include "app/TFormPreview.h"
 #include "common/Debug.h"
 #include "common/IniFile.h"
@@ -76,6 +76,17 @@ void TFormPreview::ShowAPIKeySettings() {
     }
     LoadClaudeConfig();
     TheHost().ShowMessage("API Key saved. AI features ready.");
+}
+
+bool TFormPreview::BeginAssistantRequest(TButton* button, const std::string& status) {
+    if (FClaudeConfig.APIKey.empty()) {
+        ShowAPIKeySettings();
+        if (FClaudeConfig.APIKey.empty()) return false;
+    }
+    MemoAIStatus->SetText(status);
+    button->SetEnabled(false);
+    TheHost().ProcessMessages();
+    return true;
 }
 
 void TFormPreview::SaveClaudeConfig() {

@@ -22,6 +22,11 @@ TClaudeAPIConfig ConfigFor(const LoopbackServer& s, const std::string& key = "sk
     return c;
 }
 
+std::shared_ptr<TUiCallGate> GateOn(THeadlessHost& host) {
+    return std::make_shared<TUiCallGate>([&host](const std::function<void()>& fn) { host.RunOnUiThreadAndWait(fn); },
+                                         [&host] { host.ProcessMessages(); });
+}
+
 struct Result {
     std::string Answer, Error;
 };
@@ -279,8 +284,7 @@ TEST(ClaudeClient, CertificatesAreVerified) {
 
 TEST(ClaudeClient, AsyncAnswersOnTheUiThreadOncePerCall) {
     THeadlessHost host;
-    auto gate = std::make_shared<TUiCallGate>([&](const std::function<void()>& fn) { host.RunOnUiThreadAndWait(fn); },
-                                              [&] { host.ProcessMessages(); });
+    auto gate = GateOn(host);
     LoopbackServer server;
     server.Answer(200, LoopbackServer::TextReply("pong"), 200);
     const TClaudeAPI api(ConfigFor(server), gate);
@@ -303,8 +307,7 @@ TEST(ClaudeClient, AsyncAnswersOnTheUiThreadOncePerCall) {
 
 TEST(ClaudeClient, ClosingTheGateDropsAnswersAndEndsTransfers) {
     THeadlessHost host;
-    auto gate = std::make_shared<TUiCallGate>([&](const std::function<void()>& fn) { host.RunOnUiThreadAndWait(fn); },
-                                              [&] { host.ProcessMessages(); });
+    auto gate = GateOn(host);
     LoopbackServer server;
     server.Answer(200, LoopbackServer::TextReply("too late"), 30000);
     std::atomic<int> calls{0};
