@@ -22,7 +22,9 @@ inline constexpr const char* CLAUDE_API_VERSION = "2023-06-01";
 // Where users obtain a key (shown in the key dialog).
 inline constexpr const char* CLAUDE_CONSOLE_HOST = "console.anthropic.com";
 inline constexpr int32_t CLAUDE_DEFAULT_TIMEOUT_SEC = 30;
-inline constexpr std::size_t CLAUDE_MAX_REPLY_BYTES = 8u * 1024u * 1024u;
+// An answer of CLAUDE_DEFAULT_MAXTOK tokens is some tens of kilobytes; a larger reply is a
+// faulty relay, and quoting megabytes of it in the status memo would stall the window.
+inline constexpr std::size_t CLAUDE_MAX_REPLY_BYTES = 1024u * 1024u;
 
 struct TClaudeAPIConfig {
     std::string APIKey;

@@ -215,7 +215,7 @@ TEST(ClaudeClient, TransportFailuresAreConnectionErrors) {
         server.Answer(200, std::string(CLAUDE_MAX_REPLY_BYTES + 1, 'x'));
         const Result r = Ask(ConfigFor(server));
         EXPECT_EQ(r.Answer, "");
-        EXPECT_EQ(r.Error, "Connection error: the reply is larger than 8 MB");
+        EXPECT_EQ(r.Error, "Connection error: the reply is larger than 1 MB");
     }
 }
 
