@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(g++ cmake ninja-build pkg-config
       qt6-base-dev libqcustomplot-dev nlohmann-json3-dev libcurl4-openssl-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
       xvfb xauth qpdf poppler-utils fonts-dejavu-core python3)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -98,8 +98,9 @@ void TFormPreview::FormCreate() {
     HintPause = 400;
     HintHidePause = 4000;
 
-    BindCalculatorButtons();
+    BindCommandButtons();
     RestoreDistSession();
+    FormCreateAssistant();
 
     for (TCheckBox* cb : cbPSEnable) cb->OnClick = [this] { cbPSEnableClick(); };
 
@@ -120,9 +121,26 @@ void TFormPreview::FormCreate() {
     KeyPreview = true;
 }
 
-void TFormPreview::BindCalculatorButtons() {
+// The calculator and assistant commands of the pack page.
+void TFormPreview::BindCommandButtons() {
     btnCalcCharge->OnClick = [this] { btnCalcChargeClick(); };
     btnCalcPattern->OnClick = [this] { btnCalcPatternClick(); };
+    btnAISuggest->OnClick = [this] { btnAISuggestClick(); };
+    btnAnalyzeResults->OnClick = [this] { btnAnalyzeResultsClick(); };
+}
+
+// Assistant settings; without a key the status memo says how to set one.
+void TFormPreview::FormCreateAssistant() {
+    LoadClaudeConfig();
+    if (FClaudeConfig.APIKey.empty())
+        MemoAIStatus->SetText("i AI: No API key configured.\r\nClick \"AI Suggest\" or \"AI Analyze\" to set your key.");
+}
+
+// First of the shutdown: no assistant answer reaches the window any more (requests in flight
+// are abandoned), then the assistant settings are written.
+void TFormPreview::FormDestroyAssistant() {
+    FAssistantGate.Close();
+    SaveClaudeConfig();
 }
 
 void TFormPreview::FormShow() {
@@ -147,6 +165,7 @@ bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
 }
 
 void TFormPreview::FormDestroy() {
+    FormDestroyAssistant();
     tmPlay->SetEnabled(false);
     SaveDistSessionOnExit();
     GChem.reset();

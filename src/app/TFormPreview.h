@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "assistant/AssistantGate.h"
+#include "assistant/uClaudeAPI.h"
 #include "docs/UiSnapshot.h"
 #include "docs/uChemJson.h"
 #include "docs/uJsonKinds.h"
@@ -359,6 +361,26 @@ public:
     // ---- assistant (assistant/) --------------------------------------------------------
     void ApplyAIPattern(const std::string& PatType, double iMin, double iMax, double freqHz, double riseMs,
                         double topMs, double fallMs, double baseMs);
+    void btnAISuggestClick();
+    void btnAnalyzeResultsClick();
+    // Answer routines of the two requests (UI thread).
+    void AISuggestAnswer(const std::string& answer, const std::string& error, double iPackMax);
+    void AIAnalyzeAnswer(const std::string& answer, const std::string& error);
+    // Settings file: key and relay URL into FClaudeConfig, the JSON dialog's last files; the
+    // key dialog; the write at shutdown.
+    void LoadClaudeConfig();
+    void ShowAPIKeySettings();
+    void SaveClaudeConfig();
+    // Common start of both requests: a key (the key dialog when there is none), the status
+    // text, the button disabled until the answer routine has run, one repaint. False when
+    // there is still no key.
+    bool BeginAssistantRequest(TButton* button, const std::string& status);
+    // Start-up and shutdown steps of the assistant (app/FormCreate.cpp).
+    void FormCreateAssistant();
+    void FormDestroyAssistant();
+    TClaudeAPIConfig FClaudeConfig;
+    // Answers of requests in flight reach the window through this until it shuts down.
+    TAssistantGate FAssistantGate;
 
     // ---- reports (reports/) ------------------------------------------------------------
     void btnExportClick();
@@ -422,7 +444,7 @@ private:
     void WatchSettings();
     void ReportFinishedRun(bool stopped);
     void BindFormHandlers();
-    void BindCalculatorButtons();
+    void BindCommandButtons();
     // Start-up step: the saved dist session applied; shutdown step: the set-up saved.
     void RestoreDistSession();
     void SaveDistSessionOnExit();

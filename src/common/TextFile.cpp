@@ -62,6 +62,8 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
     return 0;
 }
 
+}  // namespace
+
 std::string SanitizeUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -77,6 +79,8 @@ std::string SanitizeUtf8(std::string_view s) {
     }
     return out;
 }
+
+namespace {
 
 std::string DecodeUtf16(std::string_view s, bool bigEndian) {
     std::string out;
@@ -159,7 +163,7 @@ std::string ReadTextFile(const std::string& path, std::size_t maxBytes) {
     return DecodeTextBytes(ReadFileBytes(path, maxBytes));
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+void WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly) {
     if (path.empty() || path.back() == '/') Fail("Cannot create file", path, Reason(EISDIR));
     const std::string target = FollowLinks(path);
     std::string dir = ExtractFileDir(target);
@@ -169,7 +173,7 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = prefix + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) Fail("Cannot create file", path, Reason(errno));
@@ -181,7 +185,8 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     };
 
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (ownerOnly) ::fchmod(fd, 0600);
+    else if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
 
     size_t done = 0;
     while (done < bytes.size()) {

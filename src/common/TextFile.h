@@ -31,13 +31,18 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // Raw bytes of a file. Raises EFileError when it cannot be read or exceeds maxBytes.
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxReadFileBytes);
 
+// The bytes as valid UTF-8: malformed sequences and lone surrogates become U+FFFD.
+std::string SanitizeUtf8(std::string_view s);
+
 // Bytes of a text file, byte order mark honoured, as UTF-8 without a mark.
 std::string DecodeTextBytes(std::string_view bytes);
 std::string ReadTextFile(const std::string& path, std::size_t maxBytes = kMaxReadFileBytes);
 
 // Atomic replace of path with exactly these bytes (see above). An existing target keeps
-// its permission bits; a symbolic link is followed and its target replaced.
-void WriteFileAtomic(const std::string& path, std::string_view bytes);
+// its permission bits, unless ownerOnly asks for a file only its owner may read and write
+// (0600, from the moment the temporary file exists); a symbolic link is followed and its
+// target replaced.
+void WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly = false);
 // UTF-8 text, optionally preceded by the byte order mark; atomic like WriteFileAtomic.
 void WriteTextFile(const std::string& path, std::string_view utf8, bool withBom);
 

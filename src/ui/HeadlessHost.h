@@ -2,8 +2,14 @@
 // A Host without a screen: message boxes are recorded, dialogs and input boxes answer from
 // scripted replies, the clock is set by hand. Tests drive the window through it; a batch
 // tool can use it as is.
+//
+// The thread that creates the host is its user-interface thread. RunOnUiThreadAndWait from
+// another thread queues the call and waits until that thread runs ProcessMessages, as an
+// event loop would; destroying the host releases waiting callers without running their calls.
 #include <deque>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/Host.h"
@@ -17,6 +23,11 @@ public:
     std::vector<Message> Messages;
     std::deque<int> MessageReplies;           // button answers; default mrOk / mrYes
     std::deque<std::string> InputReplies;     // InputQuery answers; empty queue = cancel
+    struct Query {
+        std::string Caption, Prompt, Initial;
+        bool Password;
+    };
+    std::vector<Query> Queries;               // every InputQuery as it was asked
     std::deque<std::string> OpenReplies;      // file names; empty queue = cancel
     std::deque<std::string> SaveReplies;
     std::vector<std::string> OpenedWithDesktop;
@@ -34,8 +45,16 @@ public:
     bool ExecuteSaveDialog(TSaveDialog& dlg) override;
     void ShowAboutBox(const TAboutInfo& about) override { AboutShown.push_back(about); }
     void SetBusyCursor(bool busy) override { Busy = busy; }
-    void ProcessMessages() override { ++ProcessMessagesCalls; }
-    void RunOnUiThreadAndWait(const std::function<void()>& fn) override { fn(); }
+    THeadlessHost();
+    ~THeadlessHost() override;
+    THeadlessHost(const THeadlessHost&) = delete;
+    THeadlessHost& operator=(const THeadlessHost&) = delete;
+
+    // Counts the call and runs the calls other threads have queued.
+    void ProcessMessages() override;
+    void RunOnUiThreadAndWait(const std::function<void()>& fn) override;
+    // Calls of other threads waiting for ProcessMessages.
+    size_t PendingCalls() const;
     uint64_t TickCountMs() override { return NowMs; }
     // No renderer without a screen toolkit: report "no picture".
     bool DrawChart(TChart&, int, int, std::vector<uint8_t>& rgb) override {
@@ -55,4 +74,9 @@ public:
     char DecimalSeparator() override { return DecimalSep; }
 
     std::string LastMessage() const { return Messages.empty() ? std::string() : Messages.back().Text; }
+
+private:
+    struct TUiQueue;
+    std::thread::id FUiThread;
+    std::shared_ptr<TUiQueue> FQueue;  // shared with waiting callers, so it outlives the host for them
 };

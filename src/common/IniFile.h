@@ -1,0 +1,40 @@
+#pragma once
+// A small INI settings file: "[Section]" header lines followed by "Key=Value" lines.
+//
+// Reading: blanks around names and values are ignored, section and key names compare
+// without regard to ASCII case, lines starting with ';' or '#' and lines without '=' are
+// skipped, and the first occurrence of a key wins, also when a section appears twice.
+// Lines of any length are read whole. Writing changes only the line of that key (or adds
+// one), so comments and entries the program does not know survive a rewrite.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TIniFile {
+public:
+    // Settings files are small; anything larger is not read.
+    static constexpr std::size_t kMaxBytes = 4u * 1024u * 1024u;
+
+    static TIniFile Parse(std::string_view text);
+    // The file's settings; a missing file gives an empty document. Raises EFileError when
+    // the file exists but cannot be read or is larger than kMaxBytes.
+    static TIniFile Load(const std::string& path);
+
+    std::string ReadString(std::string_view section, std::string_view key, const std::string& def = "") const;
+    // Line breaks in the value become blanks: a value is always one line.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    std::string Text() const;
+    // Atomic replace, readable and writable by the owner only (the file may hold a secret).
+    void Save(const std::string& path) const;
+
+private:
+    struct TLine {
+        std::string Raw;
+        std::string Section;  // the section this line belongs to ("" before the first header)
+        bool Header = false;
+        std::string Key;      // empty unless this is a key line
+    };
+    std::vector<TLine> FLines;
+};

@@ -1,0 +1,109 @@
+// The INI settings file: reading rules, in-place rewriting, owner-only atomic save.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/IniFile.h"
+#include "common/TextFile.h"
+#include "docs/TempDir.h"
+
+TEST(IniFile, ReadingRules) {
+    const std::string longValue(1 << 20, 'k');
+    const TIniFile ini = TIniFile::Parse(
+        "\xEF\xBB\xBFkey=before any section\r\n"
+        "; comment=ignored\r\n"
+        "[Claude]\r\n"
+        "  APIKey =  sk-one  \r\n"
+        "just a line without equals\r\n"
+        "# ProxyURL=commented\r\n"
+        "Empty=\r\n"
+        "Odd=a=b ;not a comment\n"
+        "[LastFiles]\n"
+        "PatPath=" + longValue + "\n"
+        "[claude]\n"
+        "APIKey=second\n"
+        "ProxyURL=https://relay.example/v1\n"
+        "[broken\n"
+        "Model=x\n");
+    struct Case {
+        const char *section, *key;
+        std::string value;
+    } cases[] = {
+        {"Claude", "APIKey", "sk-one"},           // blanks trimmed, first occurrence wins
+        {"CLAUDE", "apikey", "sk-one"},           // names ignore case
+        {"Claude", "ProxyURL", "https://relay.example/v1"},  // from the repeated section
+        {"Claude", "Empty", ""},
+        {"Claude", "Odd", "a=b ;not a comment"},  // split at the first '=', no inline comments
+        {"LastFiles", "PatPath", longValue},      // a 1 MB line is read whole
+        {"Claude", "Model", "x"},                 // "[broken" is no header
+        {"Claude", "# ProxyURL", "<none>"},
+        {"Claude", "just a line without equals", "<none>"},
+        {"Missing", "APIKey", "<none>"},
+        {"", "key", "before any section"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.value) << c.section << "/" << c.key;
+}
+
+TEST(IniFile, WritingChangesOnlyItsLine) {
+    TIniFile ini = TIniFile::Parse(
+        "; my settings\n"
+        "[Claude]\n"
+        "APIKey=old\n"
+        "Other=keep me\n"
+        "\n"
+        "[Extra]\n"
+        "x=1\n"
+        "[claude]\n"
+        "ProxyURL=http://127.0.0.1:1/\n");
+    ini.WriteString("Claude", "APIKey", "new");
+    ini.WriteString("Claude", "ProxyURL", "");               // its first occurrence, in the repeated section
+    ini.WriteString("Claude", "Model", "m");                 // added to the first block of the section
+    ini.WriteString("LastFiles", "PatPath", "/a b/c.wqpat");  // a new section at the end
+    ini.WriteString("LastFiles", "ChemPath", "line\r\nbreak");
+    EXPECT_EQ(ini.Text(),
+              "; my settings\n"
+              "[Claude]\n"
+              "APIKey=new\n"
+              "Other=keep me\n"
+              "Model=m\n"
+              "\n"
+              "[Extra]\n"
+              "x=1\n"
+              "[claude]\n"
+              "ProxyURL=\n"
+              "\n"
+              "[LastFiles]\n"
+              "PatPath=/a b/c.wqpat\n"
+              "ChemPath=line  break\n");
+    // What was written reads back.
+    const TIniFile back = TIniFile::Parse(ini.Text());
+    EXPECT_EQ(back.ReadString("Claude", "APIKey"), "new");
+    EXPECT_EQ(back.ReadString("Claude", "ProxyURL", "<none>"), "");
+    EXPECT_EQ(back.ReadString("LastFiles", "PatPath"), "/a b/c.wqpat");
+}
+
+TEST(IniFile, SaveIsAtomicAndOwnerOnly) {
+    TTempDir dir;
+    const std::string path = dir.Path("s.ini");
+    {
+        std::ofstream(path) << "[Claude]\nAPIKey=old\n";
+    }
+    ::chmod(path.c_str(), 0644);
+    TIniFile ini = TIniFile::Load(path);
+    ini.WriteString("Claude", "APIKey", "sk-secret");
+    ini.Save(path);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadTextFile(path), "[Claude]\nAPIKey=sk-secret\n");
+    // Only the file itself: no temporary file left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root()), {}), 1);
+    // A missing file is an empty document; a file beyond the limit is refused.
+    EXPECT_EQ(TIniFile::Load(dir.Path("none.ini")).Text(), "");
+    {
+        std::ofstream(path) << std::string(TIniFile::kMaxBytes + 1, 'x');
+    }
+    EXPECT_THROW(TIniFile::Load(path), EFileError);
+}
