@@ -8,6 +8,12 @@ void TFormPreview::CreateChartStack(TWinControl* parent) {
     serSimI = MakeSeries(chSim, "serSimI", "I (session)", clBlue);
     serSimV = MakeSeries(chSim, "serSimV", "V (session)", clDarkSalmon);
     serSimV->VertAxis = TAxisKind::Right;
+    // The envelope of the trace: the band between the smallest and largest current of the
+    // steps behind each point, so pulses faster than the trace spacing show as a band.
+    serSimIMin = MakeSeries(chSim, "serSimIMin", "I min (session)", clAqua);
+    serSimIMax = MakeSeries(chSim, "serSimIMax", "I max (session)", clAqua);
+    serSimIMax->FillTo = serSimIMin;
+    for (TChartSeries* s : {serSimIMin, serSimIMax}) s->ShowInLegend = false;
 
     TChart** charts[4] = {&chPS1, &chPS2, &chPS3, &chPS4};
     TChartSeries** iSeries[4] = {&serPS1_I, &serPS2_I, &serPS3_I, &serPS4_I};

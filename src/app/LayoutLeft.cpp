@@ -103,6 +103,7 @@ void TFormPreview::CreatePatternTabs(TWinControl* parent) {
     EdBezPoints = MakeSetting(TsBezier, "EdBezPoints", "Points [[x,y],...]",
                               "[[0,0],[0.3,0.1],[0.7,0.9],[1,1],[0.7,0.9],[0.3,0.1],[0.0,0.0]]");
     EdBezPoints->ColumnSpan = 3;
+    EdBezPoints->Numeric = false;
     lblBezierAvgI = MakeAvgLabel(Make<TLabel>(TsBezier, "lblBezierAvgI"), "Average Current:");
 
     // Triangle
@@ -162,6 +163,7 @@ void TFormPreview::CreatePatternTabs(TWinControl* parent) {
     EdLUTMin = MakeSetting(TsCustom, "EdLUTMin", "Scale Min (A)", "2");
     EdLUTMax = MakeSetting(TsCustom, "EdLUTMax", "Scale Max (A)", "5");
     EdLUTPoints = MakeSetting(TsCustom, "EdLUTPoints", "Points (0..1)", "0;0.15;0.5;0.85;1");
+    EdLUTPoints->Numeric = false;
     chkInterp = Make<TCheckBox>(TsCustom, "chkInterp");
     chkInterp->SetCaption("ZOH");
     chkInterp->ColumnSpan = 2;
@@ -184,6 +186,7 @@ void TFormPreview::CreateSessionSettings(TWinControl* parent) {
     EdClampMin = MakeSetting(GroupBox4, "EdClampMin", "I Limit Min (A)", "0", &lblI_Limit_min, "lblI_Limit_min");
     EdClampMax = MakeSetting(GroupBox4, "EdClampMax", "I Limit Max (A)", "10", &LblI_Limit_Max, "LblI_Limit_Max");
     edtIStep = MakeSetting(GroupBox4, "edtIStep", "I Step (min,A;....)", "0,1.2; 5,2; 15,2.6; 30,3.2;", &lblIStep, "lblIStep");
+    edtIStep->Numeric = false;
     chkIRamp = Make<TCheckBox>(GroupBox4, "chkIRamp");
     chkIRamp->SetCaption("Use Global Current Ramp");
     chkIRamp->SetChecked(true);
