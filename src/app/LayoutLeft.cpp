@@ -6,7 +6,7 @@ namespace {
 TLabel* MakeAvgLabel(TLabel* l, const std::string& caption) {
     l->SetCaption(caption);
     l->SetFontColor(clHotLight);
-    l->ColumnSpan = 2;
+    l->ColumnSpan = 4;  // a row of its own: the Min | Avg | Max caption reads on one line
     return l;
 }
 }  // namespace

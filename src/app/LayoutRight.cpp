@@ -12,6 +12,9 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     cbWQCMode->Style = TComboStyle::DropDownList;
     cbWQCMode->Items().Assign(
         {"WQC Pulsed - Mega Charge", "WQC Grid Decoupling - Grid flat", "Mega Charge Aggressive (High C-rate)"});
+    // The mode names are long: the list takes a row of its own so the chosen one reads whole.
+    lblWQCMode->ColumnSpan = 2;
+    cbWQCMode->ColumnSpan = 2;
     lblMegaC = Make<TLabel>(pnWQCMode, "lblMegaC");
     lblMegaC->SetCaption("C-Rate");
     lblMegaC->SetVisible(false);

@@ -94,8 +94,10 @@ void TFormPreview::UpdateSessionChart() {
     StyleSessionSeries(serSimI, clAqua, TAxisKind::Left);
     FillPairs(serSimI, FSessionT, FSessionI, n);
     if (serSimIMin && serSimIMax) {
-        StyleSessionSeries(serSimIMin, clAqua, TAxisKind::Left);
-        StyleSessionSeries(serSimIMax, clAqua, TAxisKind::Left);
+        // A darker shade of the trace's colour: the band reads as the trace's range.
+        constexpr TColor kBand = 0x008B8B;
+        StyleSessionSeries(serSimIMin, kBand, TAxisKind::Left);
+        StyleSessionSeries(serSimIMax, kBand, TAxisKind::Left);
         FillPairs(serSimIMin, FSessionT, FSessionIMin, n);
         FillPairs(serSimIMax, FSessionT, FSessionIMax, n);
     }

@@ -69,7 +69,7 @@ public:
     bool ShowInLegend = true;
     bool Visible = true;
     // A band: the area between this series and FillTo (same chart, same x values) is filled
-    // with this series' colour at FillAlpha (0..255), beneath the lines.
+    // with this series' colour at FillAlpha (0..255); it covers the series added before it.
     const TChartSeries* FillTo = nullptr;
     int FillAlpha = 64;
 
