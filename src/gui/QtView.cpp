@@ -228,7 +228,12 @@ void TQtView::FillLayout(TWinControl& c, QWidget* w) {
         if (!cw) continue;
         if (!GrowsVertically(*child) && child->Height > 0 && c.Layout != TLayoutKind::Horizontal)
             cw->setFixedHeight(child->Height);
-        if (child->Width > 0 && c.Layout == TLayoutKind::Horizontal) cw->setFixedWidth(child->Width);
+        if (child->Width > 0 && c.Layout == TLayoutKind::Horizontal) {
+            // Its width when there is room; on a small screen it gives up to its content's
+            // minimum so the neighbours (the statistics memos) keep a readable width.
+            cw->setMaximumWidth(child->Width);
+            cw->setSizePolicy(QSizePolicy::Maximum, cw->sizePolicy().verticalPolicy());
+        }
         if (grid) {
             const int span = std::clamp(child->ColumnSpan, 1, columns);
             if (col + span > columns) {
