@@ -24,7 +24,6 @@ public:
     bool UserTimeRange() const { return FUserRange; }
     // Back to the model's axes (what a double-click does).
     void ResetUserRange();
-    const TChartPlotter& Plotter() const { return FPlotter; }
 
 protected:
     void showEvent(QShowEvent* e) override;

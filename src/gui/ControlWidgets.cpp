@@ -1,5 +1,6 @@
 #include "gui/ControlWidgets.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QAbstractItemView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>

@@ -1,6 +1,7 @@
 #include "ui/ColorContrast.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 double Linear(uint8_t v) {
