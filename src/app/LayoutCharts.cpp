@@ -6,6 +6,15 @@ void TFormPreview::CreateChartStack(TWinControl* parent) {
     chSim->Height = 200;
     chSim->SetTitle("Session Overview (Full)");
     serSimI = MakeSeries(chSim, "serSimI", "I (session)", clBlue);
+    // The envelope of the trace: the band between the smallest and largest current of the
+    // steps behind each point (peak detect), so pulses faster than the trace spacing show as
+    // a band. It covers the trace, which alone would draw them as false beats; the voltage
+    // comes after it and stays on top.
+    serSimIMin = MakeSeries(chSim, "serSimIMin", "I min (session)", clAqua);
+    serSimIMax = MakeSeries(chSim, "serSimIMax", "I max (session)", clAqua);
+    serSimIMax->FillTo = serSimIMin;
+    serSimIMax->FillAlpha = 255;
+    for (TChartSeries* s : {serSimIMin, serSimIMax}) s->ShowInLegend = false;
     serSimV = MakeSeries(chSim, "serSimV", "V (session)", clDarkSalmon);
     serSimV->VertAxis = TAxisKind::Right;
 

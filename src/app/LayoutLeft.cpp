@@ -6,7 +6,7 @@ namespace {
 TLabel* MakeAvgLabel(TLabel* l, const std::string& caption) {
     l->SetCaption(caption);
     l->SetFontColor(clHotLight);
-    l->ColumnSpan = 2;
+    l->ColumnSpan = 4;  // a row of its own: the Min | Avg | Max caption reads on one line
     return l;
 }
 }  // namespace
@@ -104,6 +104,7 @@ void TFormPreview::CreatePatternTabs(TWinControl* parent) {
     EdBezPoints = MakeSetting(TsBezier, "EdBezPoints", "Points [[x,y],...]",
                               "[[0,0],[0.3,0.1],[0.7,0.9],[1,1],[0.7,0.9],[0.3,0.1],[0.0,0.0]]");
     EdBezPoints->ColumnSpan = 3;
+    EdBezPoints->Numeric = false;
     lblBezierAvgI = MakeAvgLabel(Make<TLabel>(TsBezier, "lblBezierAvgI"), "Average Current:");
 
     // Triangle
@@ -163,6 +164,7 @@ void TFormPreview::CreatePatternTabs(TWinControl* parent) {
     EdLUTMin = MakeSetting(TsCustom, "EdLUTMin", "Scale Min (A)", "2");
     EdLUTMax = MakeSetting(TsCustom, "EdLUTMax", "Scale Max (A)", "5");
     EdLUTPoints = MakeSetting(TsCustom, "EdLUTPoints", "Points (0..1)", "0;0.15;0.5;0.85;1");
+    EdLUTPoints->Numeric = false;
     chkInterp = Make<TCheckBox>(TsCustom, "chkInterp");
     chkInterp->SetCaption("ZOH");
     chkInterp->ColumnSpan = 2;
@@ -185,6 +187,7 @@ void TFormPreview::CreateSessionSettings(TWinControl* parent) {
     EdClampMin = MakeSetting(GroupBox4, "EdClampMin", "I Limit Min (A)", "0", &lblI_Limit_min, "lblI_Limit_min");
     EdClampMax = MakeSetting(GroupBox4, "EdClampMax", "I Limit Max (A)", "10", &LblI_Limit_Max, "LblI_Limit_Max");
     edtIStep = MakeSetting(GroupBox4, "edtIStep", "I Step (min,A;....)", "0,1.2; 5,2; 15,2.6; 30,3.2;", &lblIStep, "lblIStep");
+    edtIStep->Numeric = false;
     chkIRamp = Make<TCheckBox>(GroupBox4, "chkIRamp");
     chkIRamp->SetCaption("Use Global Current Ramp");
     chkIRamp->SetChecked(true);

@@ -12,12 +12,17 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     cbWQCMode->Style = TComboStyle::DropDownList;
     cbWQCMode->Items().Assign(
         {"WQC Pulsed - Mega Charge", "WQC Grid Decoupling - Grid flat", "Mega Charge Aggressive (High C-rate)"});
+    // The mode names are long: the list takes a row of its own so the chosen one reads whole.
+    lblWQCMode->ColumnSpan = 2;
+    cbWQCMode->ColumnSpan = 2;
     lblMegaC = Make<TLabel>(pnWQCMode, "lblMegaC");
     lblMegaC->SetCaption("C-Rate");
     lblMegaC->SetVisible(false);
     edtMegaC = Make<TEdit>(pnWQCMode, "edtMegaC");
     edtMegaC->SetText("1.6");
     edtMegaC->SetVisible(false);
+    edtMegaC->Numeric = true;
+    lblMegaC->FocusControl = edtMegaC;
 
     PageControlPS = Make<TPageControl>(parent, "PageControlPS");
     for (int n = 1; n <= 4; ++n) CreatePSTab(n);
@@ -39,8 +44,12 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     lblVariant = Make<TLabel>(TapPack, "lblVariant");
     lblVariant->SetCaption("Variant");
     cbVariant = Make<TComboBox>(TapPack, "cbVariant");
-    Make<TLabel>(TapPack, "lbl_edPackId")->SetCaption("Pack ID");
+    TLabel* lblPackId = Make<TLabel>(TapPack, "lbl_edPackId");
+    lblPackId->SetCaption("Pack ID");
     edPackId = Make<TEdit>(TapPack, "edPackId");
+    lblPackId->FocusControl = edPackId;
+    // The catalogue lists are long: typing offers the matching entries.
+    for (TComboBox* cb : {cbMake, cbModel, cbVariant}) cb->AutoComplete = true;
     btnApplyPack = MakeButton(TapPack, "btnApplyPack", "Apply Pack");
     btnApplyPack->ColumnSpan = 2;
 

@@ -23,6 +23,9 @@ void TFormPreview::CreateTopPanel(TWinControl* parent) {
     MemoSimStats1->SetFont(mono);
     MemoSimStats2 = Make<TMemo>(parent, "MemoSimStats2");
     MemoSimStats2->SetFont(mono);
+    // Column tables: a narrow box scrolls them sideways rather than breaking every line.
+    MemoSimStats1->WordWrap = false;
+    MemoSimStats2->WordWrap = false;
 
     odJson = Make<TOpenDialog>("odJson");
     sdJson = Make<TSaveDialog>("sdJson");

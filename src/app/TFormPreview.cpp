@@ -20,6 +20,7 @@ TFormPreview::TFormPreview() {
     SplitR->Width = 6;
     RightPanel = Make<TPanel>(FRoot, "RightPanel");
     RightPanel->Width = 360;
+    StatusBar = Make<TStatusBar>(FRoot, "StatusBar");
 
     CreateLeftPanel(LeftPanel);
     CreateTopPanel(TopPanel);
@@ -32,6 +33,7 @@ TFormPreview::TFormPreview() {
 
     ApplyHints();
     WatchSettings();
+    WatchNumericEdits();
 }
 
 void TFormPreview::WatchSettings() {
@@ -68,6 +70,8 @@ TEdit* TFormPreview::MakeSetting(TWinControl* parent, const std::string& name, c
     if (label) *label = l;
     auto* e = Make<TEdit>(parent, name);
     e->SetText(startText);
+    l->FocusControl = e;
+    e->Numeric = true;  // the few text settings say otherwise where they are made
     return e;
 }
 

@@ -136,6 +136,8 @@ public:
     TChart *chSim = nullptr, *chPS1 = nullptr, *chPS2 = nullptr, *chPS3 = nullptr, *chPS4 = nullptr,
            *chTotal = nullptr;
     TChartSeries *serSimI = nullptr, *serSimV = nullptr;
+    // The envelope band of the session overview (lower and upper edge).
+    TChartSeries *serSimIMin = nullptr, *serSimIMax = nullptr;
     TChartSeries *serPS1_I = nullptr, *serPS2_I = nullptr, *serPS3_I = nullptr, *serPS4_I = nullptr;
     TChartSeries *serPS1_V = nullptr, *serPS2_V = nullptr, *serPS3_V = nullptr, *serPS4_V = nullptr;
     TChartSeries *serTotal_I = nullptr, *serTotal_V = nullptr, *serTarget_I = nullptr;
@@ -206,6 +208,11 @@ public:
     static constexpr int SESSION_TRACE_LEN = 3000;
     std::vector<double> FSessionT, FSessionI, FSessionV, FSessionTemp;
     int FSessionCount = 0;
+    // Envelope of the trace: the smallest and largest total current of the steps each trace
+    // point stands for (from that point up to the next), so fast pulses show as a band.
+    std::vector<double> FSessionIMin, FSessionIMax;
+    // Simulated time at which the run reached its target SOC; negative while it has not.
+    double FTargetReachedT = -1;
     std::vector<double> FWave;
     double FFs = 100;
     // Command lag of the target current (FPrevIOut, FPrevIOutT, FPrevIOutInit).
@@ -410,6 +417,30 @@ public:
     std::string DistSessionReadPath();
     void ShowAboutBox();
 
+    // ---- status bar and input checks (app/InputChecks.cpp) ------------------------------
+    // The line at the bottom of the window: what limits a run, why it ended, which setting
+    // does not read as a number.
+    TStatusBar* StatusBar = nullptr;
+    void SetStatusText(const std::string& text);
+    // Marks an edit invalid (the view frames it and shows the message as its hint) and
+    // puts "<caption>: <message>" in the status bar; MarkEditValid undoes both.
+    void MarkEditInvalid(TEdit* e, const std::string& message);
+    void MarkEditValid(TEdit* e);
+    // The caption of the label that names the edit, else the edit's name.
+    std::string EditCaption(const TEdit* e) const;
+    // Watches every numeric edit: text that does not read as a number is marked.
+    void WatchNumericEdits();
+    // The response time of the last edtFs text that read as a number: what stays in force
+    // while the edit holds something else.
+    double FLastValidFsMs = 1000;
+    // The edit whose message the status bar shows, if any.
+    const TEdit* FStatusEdit = nullptr;
+    // What Reset puts back besides the live series: temperature trace, time axes, titles,
+    // the live OCV point and the status line.
+    void ResetLiveViews();
+    // Shows the applied pack in the make, model and variant lists when the catalogue has it.
+    void SyncPackCombos(const TVehiclePack& P);
+
     // Number of checked PS enable boxes, 4 when none is checked.
     int ActivePSCount() const;
 
@@ -442,7 +473,10 @@ private:
     void ApplyHints();
 
     void WatchSettings();
-    void ReportFinishedRun(bool stopped);
+    // showEnd: say in the status line how the run ended.
+    void ReportFinishedRun(bool stopped, bool showEnd = true);
+    // Status line at Start: what bounds the current each source may deliver.
+    void ShowRunLimits(const std::array<TPSConfig, MAX_PS>& configs);
     void BindFormHandlers();
     void BindCommandButtons();
     // Start-up step: the saved dist session applied; shutdown step: the set-up saved.

@@ -50,7 +50,14 @@ void ApplyVisible(QWidget* w, const TControl& c) {
     if (w->parentWidget() || !c.Visible()) w->setVisible(c.Visible());
 }
 
-void ApplyHint(QWidget* w, const TControl& c) { w->setToolTip(c.ShowHint ? QStr(c.Hint()) : QString()); }
+void ApplyHint(QWidget* w, const TControl& c) {
+    // An edit marked invalid explains why in place of its hint.
+    if (auto* e = dynamic_cast<const TEdit*>(&c); e && e->Invalid()) {
+        w->setToolTip(QStr(e->InvalidMessage()));
+        return;
+    }
+    w->setToolTip(c.ShowHint ? QStr(c.Hint()) : QString());
+}
 
 void ApplyLook(QWidget* w, const TControl& c) {
     TFont shape = c.Font();

@@ -9,17 +9,27 @@
 #include "reports/BmpImage.h"
 
 namespace {
+// A plot that can be laid out without being shown.
+class TOffscreenPlot : public QCustomPlot {
+public:
+    void LayOut() { updateLayout(); }
+};
+
 // Larger pictures than this are a caller error, not something to allocate gigabytes for.
 constexpr int kMaxSide = 16384;
 }  // namespace
 
 QImage RenderChartImage(const TChart& chart, int w, int h) {
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return QImage();
-    QCustomPlot plot;
+    TOffscreenPlot plot;
     plot.setAttribute(Qt::WA_DontShowOnScreen);
     plot.resize(w, h);
     TChartPlotter plotter(plot);
     plotter.Apply(chart);
+    // Lay the plot out once at its final size, so the axes choose their label steps for
+    // their real length when it is drawn.
+    plot.setViewport(QRect(0, 0, w, h));
+    plot.LayOut();
 
     QImage img(w, h, QImage::Format_RGB888);
     img.fill(Qt::white);

@@ -55,19 +55,21 @@ TChartPlotter::TChartPlotter(QCustomPlot& plot) : FPlot(plot) {
     QCPAxis* axes[3] = {FPlot.yAxis, FPlot.yAxis2, FPlot.xAxis};
     for (int i = 0; i < 3; ++i) {
         FTickers[i] = QSharedPointer<TModelTicker>::create();
+        FTickers[i]->Axis = axes[i];
         axes[i]->setTicker(FTickers[i]);
     }
     FPlot.xAxis2->setVisible(false);
     FPlot.setAutoAddPlottableToLegend(false);
 }
 
-void TChartPlotter::Apply(const TChart& chart) {
+void TChartPlotter::Apply(const TChart& chart, bool keepTimeRange) {
     ApplyBackground(chart);
     ApplyTitle(chart);
     FPlot.legend->setVisible(chart.LegendVisible);
 
     Extent keys, left, right;
     ApplySeries(chart, keys, left, right);
+    ApplyBands(chart);
 
     // Dense live traces (pulse trains of thousands of points) cost tens of milliseconds per
     // chart with antialiased wide pens, which would starve the 30 ms run timer. Above a few
@@ -86,7 +88,45 @@ void TChartPlotter::Apply(const TChart& chart) {
     ApplyAxis(chart.LeftAxis(), FPlot.yAxis, *FTickers[0], left, chart.LeftAxis().Visible);
     // The right axis appears only for the series that use it, as on the desktop chart.
     ApplyAxis(r, FPlot.yAxis2, *FTickers[1], right, r.Visible && hasRightSeries);
-    ApplyAxis(chart.BottomAxis(), FPlot.xAxis, *FTickers[2], keys, chart.BottomAxis().Visible);
+    ApplyAxis(chart.BottomAxis(), FPlot.xAxis, *FTickers[2], keys, chart.BottomAxis().Visible, keepTimeRange);
+}
+
+void TChartPlotter::ApplyBands(const TChart& chart) {
+    auto indexOf = [&chart](const TChartSeries* s) {
+        for (int i = 0; i < chart.SeriesCount(); ++i)
+            if (chart.Series(i) == s) return i;
+        return -1;
+    };
+    std::vector<int> bandAlpha(FSlots.size(), -1);  // series that bound a band: the band's alpha
+    for (int i = 0; i < chart.SeriesCount(); ++i) {
+        const TChartSeries& s = *chart.Series(i);
+        auto* g = qobject_cast<QCPGraph*>(FSlots[size_t(i)].plottable);
+        const int other = s.FillTo ? indexOf(s.FillTo) : -1;
+        auto* og = other >= 0 ? qobject_cast<QCPGraph*>(FSlots[size_t(other)].plottable) : nullptr;
+        if (!g) continue;
+        if (!og || other == i) {
+            g->setChannelFillGraph(nullptr);
+            g->setBrush(Qt::NoBrush);
+            continue;
+        }
+        const int alpha = std::clamp(s.FillAlpha, 0, 255);
+        QColor fill = g->pen().color();
+        fill.setAlpha(alpha);
+        g->setBrush(fill);
+        g->setChannelFillGraph(og);
+        bandAlpha[size_t(i)] = bandAlpha[size_t(other)] = alpha;
+    }
+    // The edges of a band are as faint as its fill. Like any series, a band covers the
+    // series before it and lies under those after it.
+    for (size_t i = 0; i < FSlots.size(); ++i) {
+        QCPAbstractPlottable* p = FSlots[i].plottable;
+        if (!p || bandAlpha[i] < 0) continue;
+        QPen pen = p->pen();
+        QColor c = pen.color();
+        c.setAlpha(std::min(255, bandAlpha[i] * 2));
+        pen.setColor(c);
+        p->setPen(pen);
+    }
 }
 
 void TChartPlotter::ApplyBackground(const TChart& chart) {
@@ -204,7 +244,7 @@ void TChartPlotter::ApplySeries(const TChart& chart, Extent& keys, Extent& left,
 }
 
 void TChartPlotter::ApplyAxis(const TChartAxis& m, QCPAxis* axis, TModelTicker& ticker, const Extent& data,
-                              bool shown) {
+                              bool shown, bool keepRange) {
     axis->setVisible(shown);
     axis->setTickLabels(shown);
     const QColor text = FDark ? QColor(0xD8, 0xD8, 0xD8) : QColor(Qt::black);
@@ -229,6 +269,7 @@ void TChartPlotter::ApplyAxis(const TChartAxis& m, QCPAxis* axis, TModelTicker& 
     ticker.LabelsFormat = m.LabelsFormat;
     ticker.OnGetLabel = m.OnGetLabel;
 
+    if (keepRange) return;
     if (!m.Automatic) axis->setRange(RangeOf(m.Minimum, m.Maximum));
     else if (data.any) axis->setRange(RangeOf(data.lo, data.hi));
     else axis->setRange(0, 1);

@@ -7,15 +7,17 @@
 
 #include <qcustomplot.h>
 
+#include "gui/ModelTicker.h"
 #include "ui/Chart.h"
-
-class TModelTicker;
 
 class TChartPlotter {
 public:
     explicit TChartPlotter(QCustomPlot& plot);
     // Reads the model through const access only, so drawing never marks it dirty again.
-    void Apply(const TChart& chart);
+    // keepTimeRange leaves the bottom axis where the user has zoomed or panned it.
+    void Apply(const TChart& chart, bool keepTimeRange = false);
+    // The tickers of the left, right and bottom axis.
+    TModelTicker& Ticker(TAxisKind k) const { return *FTickers[int(k)]; }
 
 private:
     struct Slot {
@@ -30,7 +32,9 @@ private:
     void ApplyBackground(const TChart& chart);
     void ApplyTitle(const TChart& chart);
     void ApplySeries(const TChart& chart, Extent& keys, Extent& left, Extent& right);
-    void ApplyAxis(const TChartAxis& model, QCPAxis* axis, TModelTicker& ticker, const Extent& data, bool shown);
+    void ApplyBands(const TChart& chart);
+    void ApplyAxis(const TChartAxis& model, QCPAxis* axis, TModelTicker& ticker, const Extent& data, bool shown,
+                   bool keepRange = false);
 
     QCustomPlot& FPlot;
     QCPTextElement* FTitle = nullptr;

@@ -1,7 +1,9 @@
 #include "gui/ControlWidgets.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -13,8 +15,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStatusBar>
+#include <cstdint>
 #include <memory>
 
+#include "gui/CaptionLabel.h"
 #include "gui/ChartWidget.h"
 #include "gui/QtConvert.h"
 #include "ui/Application.h"
@@ -43,6 +48,13 @@ private:
     std::function<void()> FFn;
 };
 
+// An edit whose text the model has marked invalid wears a red frame; its message is the hint.
+void ApplyValidation(QLineEdit* w, const TEdit& ed) {
+    w->setStyleSheet(ed.Invalid() ? QStringLiteral("QLineEdit { border: 2px solid #D00000; border-radius: 2px; }")
+                                  : QString());
+    ApplyHint(w, ed);
+}
+
 QWidget* MakeEdit(TEdit& ed, QWidget* parent, TBindings& b) {
     auto* w = new QLineEdit(parent);
     auto sync = [w, &ed] {
@@ -57,7 +69,9 @@ QWidget* MakeEdit(TEdit& ed, QWidget* parent, TBindings& b) {
     b.Bind(ed, w, [w, &ed, sync](TProp p) {
         if (p == TProp::Text) sync();
         else if (p == TProp::ReadOnly) w->setReadOnly(ed.ReadOnly());
+        else if (p == TProp::Validation) ApplyValidation(w, ed);
     });
+    if (ed.Invalid()) ApplyValidation(w, ed);
     // textEdited comes from the user only, never from setText.
     QObject::connect(w, &QLineEdit::textEdited, w, [&ed, sync](const QString& t) {
         User([&] { ed.UserSetText(StdStr(t)); });
@@ -72,12 +86,23 @@ QWidget* MakeCombo(TComboBox& cb, QWidget* parent, TBindings& b) {
     const bool editable = cb.Style != TComboStyle::DropDownList;
     w->setEditable(editable);
     if (editable) {
-        // Typed text goes to the model as typed: no completion, no items added on Enter.
-        w->setCompleter(nullptr);
+        // Typed text goes to the model as typed: no inline completion, no items added on
+        // Enter. A combo that asks for it offers the matching items in a list below instead.
         w->setInsertPolicy(QComboBox::NoInsert);
+        if (cb.AutoComplete) {
+            auto* completer = new QCompleter(w->model(), w);
+            completer->setCompletionMode(QCompleter::PopupCompletion);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            completer->setFilterMode(Qt::MatchContains);
+            w->setCompleter(completer);
+        } else {
+            w->setCompleter(nullptr);
+        }
     }
     w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     w->setMinimumContentsLength(6);
+    // The list that drops down is as wide as its longest item, however narrow the box.
+    w->view()->setTextElideMode(Qt::ElideNone);
     auto syncIndex = [w, &cb] {
         QSignalBlocker block(w);
         if (w->currentIndex() != cb.ItemIndex()) w->setCurrentIndex(cb.ItemIndex());
@@ -90,6 +115,7 @@ QWidget* MakeCombo(TComboBox& cb, QWidget* parent, TBindings& b) {
         for (const std::string& s : cb.Items().Items()) items << QStr(s);
         w->clear();
         w->addItems(items);
+        w->view()->setMinimumWidth(w->view()->sizeHintForColumn(0) + 24);
         w->setCurrentIndex(-1);
         syncIndex();
     };
@@ -132,10 +158,11 @@ QWidget* MakeCheckBox(TCheckBox& cb, QWidget* parent, TBindings& b) {
 }
 
 QWidget* MakeLabel(TLabel& l, QWidget* parent, TBindings& b) {
-    auto* w = new QLabel(QStr(l.Caption()), parent);
-    w->setTextFormat(Qt::PlainText);
+    // A caption that grows at run time (limits, verdicts) wraps instead of pushing the edit
+    // beside it out of view or widening the panel.
+    auto* w = new TCaptionLabel(QStr(l.Caption()), parent);
     b.Bind(l, w, [w, &l](TProp p) {
-        if (p == TProp::Caption) w->setText(QStr(l.Caption()));
+        if (p == TProp::Caption) w->SetCaption(QStr(l.Caption()));
     });
     return w;
 }
@@ -153,29 +180,65 @@ QWidget* MakeButton(TButton& btn, QWidget* parent, TBindings& b) {
 QWidget* MakeMemo(TMemo& m, QWidget* parent, TBindings& b) {
     auto* w = new QPlainTextEdit(parent);
     w->setReadOnly(m.ReadOnly);
-    w->setVerticalScrollBarPolicy(m.VerticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // A memo without a permanent scroll bar still shows one when its text runs past the box.
+    w->setVerticalScrollBarPolicy(m.VerticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     w->setLineWrapMode(m.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     w->setUndoRedoEnabled(false);
     w->setMinimumHeight(m.Height > 0 ? m.Height : 60);
     w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto fill = [w, &m] {
-        QStringList lines;
-        lines.reserve(m.Lines().Count());
-        for (const std::string& line : m.Lines().Items()) lines << QStr(line);
-        w->setPlainText(lines.join(QLatin1Char('\n')));
-        // New lines show at the bottom, as a memo scrolls to what was just added.
-        w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());
+    struct State {
+        bool pending = false, linesDirty = true;
+        uint64_t scrollSerial = UINT64_MAX;  // the model's last scroll request carried out
     };
-    fill();
+    auto st = std::make_shared<State>();
+    // Refills the text when it changed and scrolls where the model asks; without a new
+    // request the view stays where the user has scrolled it.
+    auto sync = [w, &m, st] {
+        st->pending = false;
+        QScrollBar* v = w->verticalScrollBar();
+        QScrollBar* h = w->horizontalScrollBar();
+        const int keepV = v->value(), keepH = h->value();
+        if (st->linesDirty) {
+            st->linesDirty = false;
+            QStringList lines;
+            lines.reserve(m.Lines().Count());
+            for (const std::string& line : m.Lines().Items()) lines << QStr(line);
+            w->setPlainText(lines.join(QLatin1Char('\n')));
+        }
+        if (st->scrollSerial != m.ScrollSerial()) {
+            st->scrollSerial = m.ScrollSerial();
+            v->setValue(m.TopLine() == TMemo::EndLine ? v->maximum() : m.TopLine());
+            h->setValue(0);
+        } else {
+            v->setValue(keepV);
+            h->setValue(keepH);
+        }
+    };
+    sync();
     // A handler writes a report line by line; the memo is refilled once when it is done.
-    auto pending = std::make_shared<bool>(false);
-    b.Bind(m, w, [w, fill, pending](TProp p) {
-        if (p != TProp::Lines || *pending) return;
-        *pending = true;
-        QMetaObject::invokeMethod(w, [fill, pending] {
-            *pending = false;
-            fill();
-        }, Qt::QueuedConnection);
+    b.Bind(m, w, [w, st, sync](TProp p) {
+        if (p == TProp::Lines) st->linesDirty = true;
+        else if (p != TProp::Position) return;
+        if (st->pending) return;
+        st->pending = true;
+        QMetaObject::invokeMethod(w, sync, Qt::QueuedConnection);
+    });
+    return w;
+}
+
+QWidget* MakeStatusBar(TStatusBar& sb, QWidget* parent, TBindings& b) {
+    auto* w = new QStatusBar(parent);
+    w->setSizeGripEnabled(false);
+    auto* text = new QLabel(QStr(sb.SimpleText()), w);
+    text->setObjectName(QStr(sb.Name() + "_text"));
+    text->setTextFormat(Qt::PlainText);
+    // A long message must not widen the window; it is cut at the window's edge.
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    w->addWidget(text, 1);
+    b.Bind(sb, w, [text, &sb](TProp p) {
+        if (p != TProp::Caption) return;
+        text->setText(QStr(sb.SimpleText()));
+        text->setToolTip(text->text());
     });
     return w;
 }
@@ -219,6 +282,7 @@ QWidget* CreateControlWidget(TControl& c, QWidget* parent, TBindings& b) {
     if (auto* x = dynamic_cast<TLabel*>(&c)) return MakeLabel(*x, parent, b);
     if (auto* x = dynamic_cast<TButton*>(&c)) return MakeButton(*x, parent, b);
     if (auto* x = dynamic_cast<TMemo*>(&c)) return MakeMemo(*x, parent, b);
+    if (auto* x = dynamic_cast<TStatusBar*>(&c)) return MakeStatusBar(*x, parent, b);
     if (auto* x = dynamic_cast<TTrackBar*>(&c)) return MakeTrackBar(*x, parent, b);
     if (auto* x = dynamic_cast<TChart*>(&c)) return MakeChart(*x, parent, b);
     return nullptr;

@@ -1,5 +1,8 @@
 #include "gui/PageWidget.h"
 
+#include <QActionGroup>
+#include <QMenu>
+#include <QToolButton>
 #include <exception>
 
 #include "common/Debug.h"
@@ -46,4 +49,31 @@ TPageWidget::TPageWidget(TPageControl& model, QWidget* parent) : QTabWidget(pare
     setUsesScrollButtons(true);
     setElideMode(Qt::ElideNone);
     setDocumentMode(false);
+    if (model.PageCount() > kManyPages) AddPageMenu(model);
+}
+
+void TPageWidget::AddPageMenu(const TPageControl& model) {
+    // More pages than a narrow tab row shows: a drop-down beside the row lists them all.
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStr(model.Name() + "_pages"));
+    button->setArrowType(Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(QStringLiteral("All pages"));
+    auto* menu = new QMenu(button);
+    button->setMenu(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        qDeleteAll(menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+        auto* group = new QActionGroup(menu);  // one page is shown: radio marks
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i)) continue;
+            QAction* a = menu->addAction(tabText(i));
+            a->setActionGroup(group);
+            a->setCheckable(true);
+            a->setChecked(i == currentIndex());
+            QObject::connect(a, &QAction::triggered, this, [this, i] { setCurrentIndex(i); });
+        }
+    });
+    setCornerWidget(button, Qt::TopRightCorner);
 }

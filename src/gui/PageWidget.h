@@ -31,6 +31,11 @@ private:
 
 class TPageWidget : public QTabWidget {
 public:
+    // Page controls with more pages than this get a drop-down of all page names.
+    static constexpr int kManyPages = 6;
     TPageWidget(TPageControl& model, QWidget* parent);
     QTabBar* TabBar() const { return tabBar(); }
+
+private:
+    void AddPageMenu(const TPageControl& model);
 };

@@ -67,13 +67,15 @@ QWidget* TQtView::BuildRoot() {
     TPanel& root = *FForm.Root();
     auto* window = new QWidget(nullptr);
     FBindings.Bind(root, window);
-    auto* layout = new QHBoxLayout(window);
+    // The areas side by side, the status bar below them.
+    auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     auto* splitter = new QSplitter(Qt::Horizontal, window);
     splitter->setObjectName(QStringLiteral("AreaSplitter"));
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(kSplitterWidth);
-    layout->addWidget(splitter);
+    layout->addWidget(splitter, 1);
 
     // Areas with a width keep it and scroll their content on small screens; the others share
     // the rest. A splitter control names the handle in front of the next area.
@@ -82,13 +84,20 @@ QWidget* TQtView::BuildRoot() {
     int fixedWidth = 0;
     std::vector<const TSplitter*> handleNames;
     const TSplitter* pendingSplitter = nullptr;
+    TStatusBar* statusBar = nullptr;
     for (TControl* child : root.Controls()) {
         if (auto* sp = dynamic_cast<TSplitter*>(child)) {
             pendingSplitter = sp;
             continue;
         }
+        if (auto* sb = dynamic_cast<TStatusBar*>(child)) {
+            statusBar = sb;
+            continue;
+        }
         QWidget* area = nullptr;
         if (child->Width > 0) {
+            // A side panel scrolls up and down on small screens; its content fits its width
+            // (captions wrap), so it never needs a sideways scroll bar.
             QScrollArea* scroll = MakeScrollArea(splitter);
             scroll->setWidget(Build(*child, nullptr));
             scroll->setMinimumWidth(120);
@@ -115,6 +124,7 @@ QWidget* TQtView::BuildRoot() {
     for (int i = 0; i < sizes.size(); ++i)
         if (stretches[size_t(i)]) sizes[i] = std::max(200, nStretch ? rest / nStretch : rest);
     splitter->setSizes(sizes);
+    if (statusBar) layout->addWidget(Build(*statusBar, window));
     return window;
 }
 
@@ -218,7 +228,12 @@ void TQtView::FillLayout(TWinControl& c, QWidget* w) {
         if (!cw) continue;
         if (!GrowsVertically(*child) && child->Height > 0 && c.Layout != TLayoutKind::Horizontal)
             cw->setFixedHeight(child->Height);
-        if (child->Width > 0 && c.Layout == TLayoutKind::Horizontal) cw->setFixedWidth(child->Width);
+        if (child->Width > 0 && c.Layout == TLayoutKind::Horizontal) {
+            // Its width when there is room; on a small screen it gives up to its content's
+            // minimum so the neighbours (the statistics memos) keep a readable width.
+            cw->setMaximumWidth(child->Width);
+            cw->setSizePolicy(QSizePolicy::Maximum, cw->sizePolicy().verticalPolicy());
+        }
         if (grid) {
             const int span = std::clamp(child->ColumnSpan, 1, columns);
             if (col + span > columns) {

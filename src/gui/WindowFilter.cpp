@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolTip>
 
 #include "app/TFormPreview.h"
@@ -23,6 +25,7 @@ bool TWindowFilter::eventFilter(QObject* obj, QEvent* e) {
     switch (e->type()) {
         case QEvent::KeyPress: return KeyPress(obj, e);
         case QEvent::ToolTip: return ToolTip(obj, e);
+        case QEvent::StatusTip: return StatusTip(obj, e);
         default: return false;
     }
 }
@@ -52,5 +55,16 @@ bool TWindowFilter::ToolTip(QObject* obj, QEvent* e) {
     if (!w || w->window() != FWindow || w->toolTip().isEmpty()) return false;
     auto* he = static_cast<QHelpEvent*>(e);
     QToolTip::showText(he->globalPos(), w->toolTip(), w, QRect(), FForm.HintHidePause);
+    return true;
+}
+
+bool TWindowFilter::StatusTip(QObject* obj, QEvent* e) {
+    // A widget's status tip (what a chart does with the mouse) shows in the status bar while
+    // the pointer rests on it, over the status line, which comes back when the tip is empty.
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w->window() != FWindow) return false;
+    auto* bar = FWindow->findChild<QStatusBar*>();
+    if (!bar) return false;
+    bar->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Window-wide input handling: the window sees key presses before its controls (F1, Ctrl+A
 // go to the form's key handler and are consumed when it takes them), and tool tips stay up
-// for the window's hint time.
+// for the window's hint time; status tips show in the window's status bar.
 #include <QObject>
 #include <QWidget>
 
@@ -18,6 +18,7 @@ public:
 private:
     bool KeyPress(QObject* obj, QEvent* e);
     bool ToolTip(QObject* obj, QEvent* e);
+    bool StatusTip(QObject* obj, QEvent* e);
     TFormPreview& FForm;
     QWidget* FWindow;
 };

@@ -63,6 +63,8 @@ void TFormPreview::btnApplyPackClick() {
     FActivePack = P;
     FPackLoaded = true;
     if (edPackId) edPackId->SetText(P.PackID);
+    // The lists show the pack now in force, however it was chosen.
+    SyncPackCombos(P);
     const double slotKW = P.EstMaxKW / 4;
 
     // 5. First summary (replaced by the metrics below).

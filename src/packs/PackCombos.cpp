@@ -62,6 +62,25 @@ void TFormPreview::cbModelChange() {
     if (edPackId) edPackId->SetText("");
 }
 
+void TFormPreview::SyncPackCombos(const TVehiclePack& P) {
+    if (!cbMake || !cbModel || !cbVariant) return;
+    const auto models = TVehiclePackLibrary::ModelItems(P.Make);
+    const auto variants = TVehiclePackLibrary::VariantItems(P.Make, P.ModelName);
+    if (cbMake->Items().IndexOf(P.Make) < 0 || !models || !variants) return;
+    int variant = -1;
+    for (size_t i = 0; i < variants->size(); ++i) {
+        TVehiclePack v;
+        if (TVehiclePackLibrary::PackAt((*variants)[i].PackIndex, v) && v.PackID == P.PackID) variant = int(i);
+    }
+    if (variant < 0) return;  // not a catalogue pack (a chemistry template's, say)
+    // Selections from code fire no change handlers, so the Pack ID just written stays.
+    cbMake->SetItemIndex(cbMake->Items().IndexOf(P.Make));
+    FillList(cbModel, models);
+    cbModel->SetItemIndex(cbModel->Items().IndexOf(P.ModelName));
+    FillList(cbVariant, variants, &FVariantPackIndex);
+    cbVariant->SetItemIndex(variant);
+}
+
 void TFormPreview::LoadPackCatalogue() {
     const std::string path = PackCataloguePath();
     TVehiclePackLibrary::FreeLibrary();

@@ -93,6 +93,14 @@ void TFormPreview::UpdateSessionChart() {
     const size_t n = size_t(FSessionCount);
     StyleSessionSeries(serSimI, clAqua, TAxisKind::Left);
     FillPairs(serSimI, FSessionT, FSessionI, n);
+    if (serSimIMin && serSimIMax) {
+        // A darker shade of the trace's colour: the band reads as the trace's range.
+        constexpr TColor kBand = 0x008B8B;
+        StyleSessionSeries(serSimIMin, kBand, TAxisKind::Left);
+        StyleSessionSeries(serSimIMax, kBand, TAxisKind::Left);
+        FillPairs(serSimIMin, FSessionT, FSessionIMin, n);
+        FillPairs(serSimIMax, FSessionT, FSessionIMax, n);
+    }
     if (serSimV) {
         StyleSessionSeries(serSimV, clYellow, TAxisKind::Right);
         FillPairs(serSimV, FSessionT, FSessionV, n);
@@ -141,4 +149,36 @@ void TFormPreview::UpdateTempChart() {
     serTemp->Color = clRed;
     serTemp->PenWidth = 2;
     serTemp->Changed();
+}
+
+void TFormPreview::ResetLiveViews() {
+    // Back to the look the window had before its first run.
+    for (TChartSeries* s : {serTemp, FSerT})
+        if (s) s->Clear();
+    for (TChart* ch : {chPS1, chPS2, chPS3, chPS4, chSim})
+        if (ch) ch->BottomAxis().Automatic = true;
+    if (chSim) {
+        chSim->LeftAxis().Automatic = true;
+        chSim->RightAxis().Visible = false;
+    }
+    if (chTotal) {
+        chTotal->SetTitle("TOTAL Output (Sum vs Target)");
+        chTotal->LeftAxis().Automatic = true;
+        const double v = ChartNominalV();
+        chTotal->RightAxis().SetMinMax(0.925 * v, 1.025 * v);
+    }
+    if (chT) {
+        TChartAxis& l = chT->LeftAxis();
+        l.Automatic = true;
+        l.Title = "T (C)";
+        l.SetColors(clAzure);
+        if (serTemp) {
+            serTemp->Color = clAzure;
+            serTemp->Changed();
+        }
+    }
+    if (chOCV && chOCV->SeriesCount() >= 2) chOCV->Series(1)->Clear();
+    // The title that names the pack replaces the live SOC reading.
+    if (chOCV && FPackLoaded) RefreshOCVChart();
+    SetStatusText("");
 }

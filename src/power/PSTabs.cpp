@@ -1,6 +1,7 @@
 // The power-source tab row: each tab's caption in its source's colour while the source is
 // enabled, grey when it is not, so the user sees at a glance which sources take part.
 #include "app/TFormPreview.h"
+#include "ui/ColorContrast.h"
 
 namespace {
 
@@ -8,6 +9,7 @@ constexpr TColor kPSColors[4] = {0xFF0000, 0x00FF00, 0x00FFFF, 0xFF88FF};  // PS
 constexpr TColor kDisabledCaption = 0x666666;
 constexpr TColor kActiveTabBack = 0x222222;
 constexpr TColor kTabBack = 0x111111;
+constexpr double kMinCaptionContrast = 4.5;  // legible small bold text
 
 }  // namespace
 
@@ -21,7 +23,10 @@ void TFormPreview::PageControlPSDrawTab(TCanvas& canvas, int tabIndex, const TRe
     if (PageControlPS && tabIndex >= 0 && tabIndex < PageControlPS->PageCount())
         caption = PageControlPS->Pages(tabIndex)->Caption();
     TFont font;
-    font.Color = enabled ? kPSColors[tabIndex] : kDisabledCaption;
+    // Source colours and the disabled grey are lifted where they would be too faint to read
+    // on the dark tab (pure red on the active tab, the grey on both).
+    const TColor back = active ? kActiveTabBack : kTabBack;
+    font.Color = WithContrast(enabled ? kPSColors[tabIndex] : kDisabledCaption, back, kMinCaptionContrast);
     font.Bold = true;
     font.SizePx = active ? 12 : 11;  // 9 pt and 8 pt at 96 dpi
     const TRect inner{rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};

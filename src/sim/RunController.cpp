@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/TFormPreview.h"
+#include "common/Exceptions.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/Rounding.h"
@@ -12,11 +13,17 @@
 #include "docs/uCalJson.h"
 #include "docs/uDefaultsJson.h"
 #include "docs/uPatternJson.h"
+#include "sim/RunStatus.h"
 #include "sim/uPatternEngine.h"
 #include "ui/Application.h"
 #include "ui/EditValues.h"
 
 namespace {
+// The smallest and largest value seen by a trace point so far.
+void Widen(double& lo, double& hi, double v) {
+    if (v < lo) lo = v;
+    if (v > hi) hi = v;
+}
 }  // namespace
 
 double TFormPreview::RespMsToFsHz(double RespMs) { return 1000.0 / std::max(RespMs, 0.1); }
@@ -45,7 +52,8 @@ double TFormPreview::GetPatternFreqHzFromUI() {
 }
 
 void TFormPreview::UpdateSamplingFromUI() {
-    FResponseMs = EditF(edtFs, 1);
+    // Text that does not read as a number is marked on the edit; the last number stays in force.
+    FResponseMs = edtFs->Invalid() ? FLastValidFsMs : EditF(edtFs, 1);
     if (FResponseMs <= 0) FResponseMs = 1;
     FPatternHz = GetPatternFreqHzFromUI();
     if (FPatternHz <= 0) FPatternHz = 1;
@@ -68,7 +76,7 @@ void TFormPreview::ResetCharts() {
     if (FSerWave) FSerWave->Clear();
     // The live output series (FSerPS_*, FSerTotal_*) are bound to these same series.
     for (TChartSeries* s : {serPS1_I, serPS2_I, serPS3_I, serPS4_I, serPS1_V, serPS2_V, serPS3_V, serPS4_V,
-                            serTotal_I, serTotal_V, serSimI, serSimV})
+                            serTotal_I, serTotal_V, serSimI, serSimV, serSimIMin, serSimIMax})
         if (s) s->Clear();
     FSessionCount = 0;
     FSimT = 0;
@@ -81,8 +89,18 @@ void TFormPreview::tbSpeedChange() {
 }
 
 void TFormPreview::RecalcSimTimebase() {
-    // Strict: a text that is not a number raises and leaves the time base as it was.
-    double tau = std::max(StrToFloat(edtFs->Text()) / 1000.0, 0.001);
+    // Strict: a text that is not a number is marked on the edit (a message box for every
+    // keystroke would make typing impossible) and leaves the time base as it was.
+    double ms = 0;
+    try {
+        ms = StrToFloat(edtFs->Text());
+    } catch (const EConvertError& e) {
+        MarkEditInvalid(edtFs, e.what());
+        return;
+    }
+    MarkEditValid(edtFs);
+    FLastValidFsMs = ms;
+    double tau = std::max(ms / 1000.0, 0.001);
     double dt = tau / 20.0;
     if (FPatternHz > 0) dt = std::min(dt, 1.0 / (FPatternHz * 1024.0));
     FDtSim = std::clamp(dt, 1e-4, 0.02);
@@ -201,7 +219,9 @@ void TFormPreview::btnStartClick() {
     FSimT = 0;
     FIout = 0;
     FSessionCount = 0;
-    for (auto* v : {&FSessionT, &FSessionI, &FSessionV, &FSessionTemp}) v->assign(SESSION_TRACE_LEN, 0.0);
+    for (auto* v : {&FSessionT, &FSessionI, &FSessionV, &FSessionTemp, &FSessionIMin, &FSessionIMax})
+        v->assign(SESSION_TRACE_LEN, 0.0);
+    FTargetReachedT = -1;
     FTempC = EditF(edTempC, 25);
     FSimSOC = std::clamp(EditF(edInitSOC, 20) / 100.0, 0.0, 1.0);
 
@@ -209,6 +229,7 @@ void TFormPreview::btnStartClick() {
     FPSEngine = std::make_unique<TPSEngine>();
     const auto configs = ReadPSConfigFromUI();
     FPSEngine->Init(1.0 / f, FDtSim, configs, 35.0);
+    ShowRunLimits(configs);
 
     FIsRunning = true;
     FHasStepProc = true;
@@ -241,6 +262,7 @@ void TFormPreview::StepSim(int StepsToRun) {
             FSimSOC = std::clamp(FSimSOC + out.TotalI * FDtSim / Q, 0.0, 1.0);
             const double target = EditF(edTargetSOC, 80) / 100.0;
             if (target <= FSimSOC) {
+                FTargetReachedT = FSimT + FDtSim;
                 FSimT = FTotalSecs;
                 break;
             }
@@ -253,7 +275,11 @@ void TFormPreview::StepSim(int StepsToRun) {
             FSessionI[j] = out.TotalI;
             FSessionV[j] = out.TotalV;
             FSessionTemp[j] = FTempC;
+            FSessionIMin[j] = FSessionIMax[j] = out.TotalI;
             ++FSessionCount;
+        } else if (FSessionCount > 0) {
+            const size_t j = size_t(FSessionCount - 1);
+            Widen(FSessionIMin[j], FSessionIMax[j], out.TotalI);
         }
         FSimT += FDtSim;
     }
@@ -288,9 +314,18 @@ void TFormPreview::tmPlayTimer() {
     }
 }
 
-// With a pack the measured session length replaces the estimate (Stop only past 6 s), and
-// the charge-time memos switch to the measured figures of the finished run.
-void TFormPreview::ReportFinishedRun(bool stopped) {
+// The status line says why the run ended. With a pack the measured session length replaces
+// the estimate (Stop only past 6 s), and the charge-time memos switch to the measured
+// figures of the finished run.
+void TFormPreview::ReportFinishedRun(bool stopped, bool showEnd) {
+    if (showEnd) {
+        const bool socTracked = FPackLoaded && FActivePack.UsableKWh > 0;
+        const TRunEnd how = stopped               ? TRunEnd::Stopped
+                            : FTargetReachedT >= 0 ? TRunEnd::TargetSoc
+                                                   : TRunEnd::SessionTime;
+        const double t = how == TRunEnd::TargetSoc ? FTargetReachedT : FSimT;
+        SetStatusText(RunEndText(how, socTracked, FSimSOC, EditF(edTargetSOC, 80) / 100.0, t));
+    }
     if (!FPackLoaded) return;
     if (!stopped || FSimT / 60.0 > 0.1) EdTotalMs->SetText(FormatFloat("0.#", FSimT / 60.0));
     btnCalcChargeClick();
@@ -298,11 +333,13 @@ void TFormPreview::ReportFinishedRun(bool stopped) {
 }
 
 void TFormPreview::btnStopClick() {
+    // Stop on a finished run keeps the status line that says how it ended.
+    const bool wasRunning = FIsRunning;
     tmPlay->SetEnabled(false);
     FIsRunning = false;
     FInTimer = false;
     if (FPSEngine) UpdatePSCharts();
-    ReportFinishedRun(true);
+    ReportFinishedRun(true, wasRunning);
     MemoAIStatus->SetText(Format("Stopped at %.1f sn (SOC: %.0f%%)", FSimT, FSimSOC * 100.0));
 }
 
@@ -313,5 +350,29 @@ void TFormPreview::btnResetClick() {
     ClearForNewRun();
     ResetCharts();
     SetupAxes(FTotalSecs);
+    // The series alone would leave the last run's temperature, titles and time axes behind.
+    ResetLiveViews();
     DrawReferenceWave();
+}
+
+void TFormPreview::ShowRunLimits(const std::array<TPSConfig, MAX_PS>& configs) {
+    TRunLimits L;
+    L.RunMaxA = ImaxLim;
+    L.PackApplied = FPackLoaded;
+    if (FPackLoaded) {
+        const double V = PackVoltageOr400(FActivePack);
+        L.PackPerSourceA = FChemILimitMaxA > 0 ? FChemILimitMaxA : FActivePack.EstMaxKW * 1000.0 / V / ActivePSCount();
+    }
+    // A source's own clamp below the run limit is what holds that source back.
+    const bool anyChecked = std::any_of(std::begin(cbPSEnable), std::end(cbPSEnable),
+                                        [](const TCheckBox* c) { return c && c->Checked(); });
+    for (int i = 0; i < MAX_PS && ImaxLim > 1; ++i) {
+        const bool active = !anyChecked || (cbPSEnable[i] && cbPSEnable[i]->Checked());
+        const double a = configs[size_t(i)].ImaxA;
+        if (active && a < ImaxLim - 1e-9 && (L.TightestSource < 0 || a < L.TightestA)) {
+            L.TightestSource = i;
+            L.TightestA = a;
+        }
+    }
+    SetStatusText(RunLimitText(L));
 }

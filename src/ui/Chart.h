@@ -72,6 +72,10 @@ public:
     bool DrawAllPoints = true;
     bool ShowInLegend = true;
     bool Visible = true;
+    // A band: the area between this series and FillTo (same chart, same x values) is filled
+    // with this series' colour at FillAlpha (0..255); it covers the series added before it.
+    const TChartSeries* FillTo = nullptr;
+    int FillAlpha = 64;
 
     int Count() const { return int(FX.size()); }
     double XValue(int i) const { return FX.at(size_t(i)); }

@@ -61,7 +61,16 @@ void TCheckBox::SetChecked(bool v) {
 }
 
 TMemo::TMemo(TWinControl* parent, std::string name)
-    : TControl(parent, std::move(name)), FLines([this] { Notify(TProp::Lines); }) {}
+    : TControl(parent, std::move(name)), FLines([this] { Notify(TProp::Lines); }, [this] {
+          FTopLine = 0;
+          ++FScrollSerial;
+      }) {}
+
+void TMemo::ScrollTo(int line) {
+    FTopLine = line < 0 ? EndLine : line;
+    ++FScrollSerial;
+    Notify(TProp::Position);
+}
 
 void TTrackBar::SetRange(int mn, int mx) {
     if (mx < mn) mx = mn;

@@ -21,7 +21,7 @@ using TNotifyEvent = std::function<void()>;
 // What changed, for observers.
 enum class TProp {
     Text, Caption, Items, ItemIndex, Checked, Enabled, Visible, Lines, Position, Range, Hint,
-    Color, Font, ActivePage, ReadOnly, Geometry, Chart, Timer, TabDraw
+    Color, Font, ActivePage, ReadOnly, Geometry, Chart, Timer, TabDraw, Validation
 };
 
 class TWinControl;
@@ -150,6 +150,8 @@ public:
     const char* ClassName() const override { return "TLabel"; }
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& v) { SetProp(FCaption, v, TProp::Caption); }
+    // The control this label names (its caption is how messages refer to that control).
+    TControl* FocusControl = nullptr;
 
 private:
     std::string FCaption;
@@ -181,9 +183,18 @@ public:
     void UserSetText(const std::string& v) { SetText(v); }
     void UserExit() { Fire(OnExit); }
 
+    // The edit holds a number: text that does not read as one is marked invalid.
+    bool Numeric = false;
+    // Inline validation: a non-empty message marks the text as invalid (the view frames
+    // the edit and shows the message); an empty one clears the mark.
+    bool Invalid() const { return !FInvalidMessage.empty(); }
+    const std::string& InvalidMessage() const { return FInvalidMessage; }
+    void SetInvalidMessage(const std::string& msg) { SetProp(FInvalidMessage, msg, TProp::Validation); }
+
 private:
     std::string FText;
     bool FReadOnly = false;
+    std::string FInvalidMessage;
 };
 
 enum class TComboStyle { DropDown, DropDownList };
@@ -201,6 +212,8 @@ public:
     // Does not fire OnChange; selects the item with exactly that text, if any.
     void SetText(const std::string& v);
     TComboStyle Style = TComboStyle::DropDown;
+    // Offers the matching items while the user types (the typed text stays as typed).
+    bool AutoComplete = false;
     TNotifyEvent OnChange, OnExit;
 
     void UserSelect(int i) { SetItemIndex(i); Fire(OnChange); }
@@ -237,12 +250,38 @@ public:
     std::string Text() const { return FLines.Text(); }
     void SetText(const std::string& v) { FLines.SetText(v); }
     bool ReadOnly = true;
+    // Always shows a vertical scroll bar; without it one appears when the text is longer
+    // than the box.
     bool VerticalScrollBar = true;
-    // Off for column-aligned reports: long lines scroll sideways instead of breaking the columns.
+    // Long lines wrap at the box's edge; off for column-aligned reports, whose long lines
+    // scroll sideways instead of breaking the columns.
     bool WordWrap = true;
+
+    // The line to bring to the top of the view (EndLine: the last line). Replacing the text
+    // (Clear, Assign, SetText) asks for the first line; appending asks for nothing, so the
+    // view stays where the user left it. Every request moves ScrollSerial on.
+    static constexpr int EndLine = -1;
+    int TopLine() const { return FTopLine; }
+    uint64_t ScrollSerial() const { return FScrollSerial; }
+    void ScrollTo(int line);
+    void ScrollToEnd() { ScrollTo(EndLine); }
 
 private:
     TStrings FLines;
+    int FTopLine = 0;
+    uint64_t FScrollSerial = 0;
+};
+
+// One line of text at the bottom of the window.
+class TStatusBar : public TControl {
+public:
+    using TControl::TControl;
+    const char* ClassName() const override { return "TStatusBar"; }
+    const std::string& SimpleText() const { return FText; }
+    void SetSimpleText(const std::string& v) { SetProp(FText, v, TProp::Caption); }
+
+private:
+    std::string FText;
 };
 
 class TTrackBar : public TControl {

@@ -16,11 +16,16 @@ int TStrings::IndexOfText(const std::string& s) const {
 
 void TStrings::Add(const std::string& s) { FItems.push_back(s); Changed(); }
 void TStrings::Clear() {
+    Replaced();
     if (FItems.empty()) return;
     FItems.clear();
     Changed();
 }
-void TStrings::Assign(std::vector<std::string> items) { FItems = std::move(items); Changed(); }
+void TStrings::Assign(std::vector<std::string> items) {
+    Replaced();
+    FItems = std::move(items);
+    Changed();
+}
 void TStrings::Set(int i, const std::string& s) { FItems.at(size_t(i)) = s; Changed(); }
 void TStrings::Delete(int i) { FItems.erase(FItems.begin() + i); Changed(); }
 void TStrings::Insert(int i, const std::string& s) { FItems.insert(FItems.begin() + i, s); Changed(); }
@@ -35,6 +40,7 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(const std::string& text) {
+    Replaced();
     FItems = SplitLines(text);
     Changed();
 }

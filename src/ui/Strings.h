@@ -6,7 +6,10 @@
 
 class TStrings {
 public:
-    explicit TStrings(std::function<void()> onChange = {}) : FOnChange(std::move(onChange)) {}
+    // onReplace runs (at once, also inside an update bracket) when the whole list is replaced:
+    // Clear, Assign, SetText.
+    explicit TStrings(std::function<void()> onChange = {}, std::function<void()> onReplace = {})
+        : FOnChange(std::move(onChange)), FOnReplace(std::move(onReplace)) {}
 
     int Count() const { return int(FItems.size()); }
     const std::string& operator[](int i) const { return FItems.at(size_t(i)); }
@@ -32,7 +35,10 @@ public:
 private:
     void Changed();
     std::vector<std::string> FItems;
-    std::function<void()> FOnChange;
+    void Replaced() {
+        if (FOnReplace) FOnReplace();
+    }
+    std::function<void()> FOnChange, FOnReplace;
     int FUpdate = 0;
     bool FPending = false;
 };

@@ -212,6 +212,30 @@ TEST(ChartRender, SeriesOrderAndAxes) {
     EXPECT_EQ(plot.legend->itemCount(), 0);
 }
 
+TEST(ChartRender, LabelStepFitsTheAxisLength) {
+    struct Case {
+        double lower, upper, lengthPx, labelPx, increment, step;
+    };
+    const Case cases[] = {
+        {0, 1, 400, 14, 0, 0.2},        // room: about five intervals
+        {0, 1, 55, 14, 0, 0.5},         // a 130 px source chart
+        {0, 10, 55, 14, 0, 5},
+        {322, 357, 55, 14, 0, 10},      // roomy spacing would leave one label (340): closer
+        {0, 30, 550, 30, 5, 5},         // a fixed increment that fits is kept
+        {0, 1494, 270, 40, 5, 500},     // ... else a round multiple of it
+        {0, 30, 90, 30, 5, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lower << ".." << c.upper << " over " << c.lengthPx << " px");
+        const double step = TModelTicker::StepFor(c.lower, c.upper, c.lengthPx, c.labelPx, c.increment);
+        EXPECT_DOUBLE_EQ(step, c.step);
+        // Never closer than one label length.
+        EXPECT_GE(step / (c.upper - c.lower) * c.lengthPx, c.labelPx);
+    }
+    EXPECT_EQ(TModelTicker::LabelCount(322, 357, 20), 1);
+    EXPECT_EQ(TModelTicker::LabelCount(0, 1, 0.25), 5);
+}
+
 TEST(ChartWidget, RedrawsOnceForManyChangesAndClearsDirty) {
     TestApp();
     TChart chart(nullptr, "ch");

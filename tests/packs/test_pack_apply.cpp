@@ -85,9 +85,43 @@ TEST_F(PackWindow, PackIdOverridesTheListsAndAnUnknownIdFallsThrough) {
     ApplyById("ZETA_HAULER_MAX");  // identifiers compare ignoring case
     EXPECT_EQ(f->FActivePack.PackID, "zeta_hauler_max");
 
+    // The user picks another pack in the lists (which clears the Pack ID) and then types an
+    // identifier the catalogue does not have: the lists decide.
+    SelectPack("Zeta", "City", "Base  2020-2022  40 kWh");
     ApplyById("no_such_pack");
     EXPECT_EQ(f->FActivePack.PackID, "zeta_city_base");
     EXPECT_EQ(f->edPackId->Text(), "zeta_city_base");
+}
+
+TEST_F(PackWindow, TheListsShowThePackAppliedByItsId) {
+    SelectPack("Zeta", "City", "Base  2020-2022  40 kWh");
+    ApplyById("zeta_hauler_max");
+    TVehiclePack hauler;
+    ASSERT_TRUE(TVehiclePackLibrary::FindPack("zeta_hauler_max", hauler));
+    EXPECT_EQ(f->cbMake->Text(), hauler.Make);
+    EXPECT_EQ(f->cbModel->Text(), hauler.ModelName);
+    EXPECT_EQ(f->cbVariant->Text(), VariantLabel(hauler));
+    // The model and variant lists are those of the applied pack, and the variant list still
+    // maps its items to library positions.
+    EXPECT_EQ(f->cbModel->Items().Items().size(), TVehiclePackLibrary::ModelItems(hauler.Make)->size());
+    ASSERT_GE(f->cbVariant->ItemIndex(), 0);
+    TVehiclePack atIndex;
+    ASSERT_TRUE(TVehiclePackLibrary::PackAt(f->FVariantPackIndex.at(size_t(f->cbVariant->ItemIndex())), atIndex));
+    EXPECT_EQ(atIndex.PackID, "zeta_hauler_max");
+    EXPECT_EQ(f->edPackId->Text(), "zeta_hauler_max");  // selecting from code cleared nothing
+
+    // Applying again with an empty Pack ID takes the pack the lists now show.
+    ApplyById("");
+    EXPECT_EQ(f->FActivePack.PackID, "zeta_hauler_max");
+
+    // A pack that is not in the catalogue (a template's) leaves the lists alone.
+    TVehiclePack own = hauler;
+    own.PackID = "template_pack";
+    f->SyncPackCombos(own);
+    EXPECT_EQ(f->cbVariant->Text(), VariantLabel(hauler));
+    SelectPack("Zeta", "City", "Base  2020-2022  40 kWh");
+    f->SyncPackCombos(own);
+    EXPECT_EQ(f->cbModel->Text(), "City");
 }
 
 TEST_F(PackWindow, SelectionsMatchingNoPackApplyNothing) {
@@ -111,8 +145,10 @@ TEST_F(PackWindow, SelectionsMatchingNoPackApplyNothing) {
     f->btnApplyPack->Click();
     EXPECT_EQ(Lines(f->MemoSimStats2), withCurrent("(Select variant)"));
 
-    // A failed apply keeps the pack applied before.
+    // A failed apply keeps the pack applied before (the lists, which now show that pack,
+    // are set back to their placeholders first).
     ApplyById("zeta_city_2023");
+    f->cbMake->UserSelect(0);
     ApplyById("");
     EXPECT_TRUE(f->FPackLoaded);
     EXPECT_EQ(f->FActivePack.PackID, "zeta_city_2023");

@@ -3,37 +3,10 @@
 #include <cmath>
 
 #include "support/AllocCounter.h"
-#include "support/FormFixture.h"
+#include "support/RunFixture.h"
 
 namespace {
-class RunController : public FormFixture {
-protected:
-    void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            host.NowMs += 30;
-            f->tmPlay->Fire();
-        }
-    }
-    // Ticks until the run ends (bounded).
-    int RunToEnd(int maxTicks = 100000) {
-        int n = 0;
-        while (f->FIsRunning && n < maxTicks) {
-            Tick();
-            ++n;
-        }
-        return n;
-    }
-    void ApplySmallPack(double kwh) {
-        TVehiclePack p;
-        p.Make = "Test";
-        p.ModelName = "Cell";
-        p.UsableKWh = kwh;
-        p.NominalV = 400;
-        p.EstMaxKW = 120;
-        f->FActivePack = p;
-        f->FPackLoaded = true;
-    }
-};
+class RunController : public RunFixture {};
 }  // namespace
 
 TEST_F(RunController, StartSetsUpTheDefaultTimeBaseAndTheTimer) {
@@ -146,9 +119,28 @@ TEST_F(RunController, TimeBaseRetimesWhileEditingAndRejectsText) {
     // tau 0.01 s: dt = min(tau / 20, 1 / (f x 1024)) clamped to [1e-4, 0.02].
     EXPECT_NEAR(f->FDtSim, std::min(0.01 / 20, 1.0 / (f->FPatternHz * 1024)), 1e-12);
     const double dt = f->FDtSim;
-    Application().Dispatch([&] { f->edtFs->UserSetText("abc"); });
-    EXPECT_EQ(host.LastMessage(), "'abc' is not a valid floating point value");
-    EXPECT_DOUBLE_EQ(f->FDtSim, dt);
+    // Text that is not a number is marked on the edit and named in the status bar, without a
+    // message box (each keystroke would raise one); the last number stays in force.
+    for (const char* typed : {"abc", ""}) {
+        SCOPED_TRACE(typed);
+        Application().Dispatch([&] { f->edtFs->UserSetText(typed); });
+        EXPECT_TRUE(host.Messages.empty());
+        EXPECT_TRUE(f->edtFs->Invalid());
+        EXPECT_EQ(f->edtFs->InvalidMessage(), "'" + std::string(typed) + "' is not a valid floating point value");
+        EXPECT_EQ(f->StatusBar->SimpleText(),
+                  "Output Tick / PS Update (ms): '" + std::string(typed) + "' is not a valid floating point value");
+        EXPECT_DOUBLE_EQ(f->FDtSim, dt);
+    }
+    // A Start meanwhile runs on the last valid 10 ms, not on a default.
+    f->btnStart->Click();
+    EXPECT_DOUBLE_EQ(f->FResponseMs, 10);
+    EXPECT_TRUE(host.Messages.empty());
+    // A number again clears the mark and its status line.
+    f->edtFs->UserSetText("x");
+    f->edtFs->UserSetText("20");
+    EXPECT_FALSE(f->edtFs->Invalid());
+    EXPECT_EQ(f->StatusBar->SimpleText(), "");
+    EXPECT_NEAR(f->FDtSim, std::min(0.02 / 20, 1.0 / (f->FPatternHz * 1024)), 1e-12);
 }
 
 TEST_F(RunController, EditsDuringARunTakeEffectAtTheNextStep) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "ui/Application.h"
@@ -102,6 +103,38 @@ TEST(ControlEvents, MemoLinesBatchNotifications) {
     m.SetText("x\r\ny");
     EXPECT_EQ(m.Lines().Count(), 2);
     EXPECT_EQ(m.Lines()[1], "y");
+}
+
+TEST(ControlEvents, MemoRewriteAsksForTheFirstLine) {
+    TMemo m(nullptr, "m");
+    int positions = 0;
+    m.AddObserver([&](TControl&, TProp p) { positions += p == TProp::Position; });
+    m.ScrollToEnd();
+    EXPECT_EQ(m.TopLine(), TMemo::EndLine);
+    EXPECT_EQ(positions, 1);
+    // Appending asks for nothing: the view stays where it is.
+    uint64_t serial = m.ScrollSerial();
+    m.Lines().Add("a");
+    EXPECT_EQ(m.ScrollSerial(), serial);
+    EXPECT_EQ(m.TopLine(), TMemo::EndLine);
+    // Every way of replacing the text asks for the first line, inside a batch too.
+    const std::function<void()> rewrites[] = {
+        [&] { m.SetText("x\r\ny"); },
+        [&] { m.Lines().Assign({"p", "q"}); },
+        [&] {
+            m.Lines().BeginUpdate();
+            m.Lines().Clear();
+            m.Lines().Add("r");
+            m.Lines().EndUpdate();
+        },
+    };
+    for (const auto& rewrite : rewrites) {
+        m.ScrollTo(5);
+        serial = m.ScrollSerial();
+        rewrite();
+        EXPECT_EQ(m.TopLine(), 0);
+        EXPECT_GT(m.ScrollSerial(), serial);
+    }
 }
 
 TEST(ChartModel, NotifiesOnceUntilTheViewHasDrawn) {
