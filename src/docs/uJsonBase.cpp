@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-#include <nlohmann/json.hpp>
 
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
