@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
 
