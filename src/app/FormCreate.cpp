@@ -20,6 +20,11 @@ void TFormPreview::BindFormHandlers() {
     chkInterp->OnClick = [this] { chkInterpClick(); };
     PcParams->OnChange = [this] { PcParamsChange(); };
     EdClampMax->OnChange = [this] { EdClampMaxChange(); };
+    btnJsonNew->OnClick = [this] { btnJsonNewClick(); };
+    btnJsonLoad->OnClick = [this] { btnJsonLoadClick(); };
+    btnJsonSave->OnClick = [this] { btnJsonSaveClick(); };
+    // The chemistry kind changes what the preview plays, so a new kind redraws it.
+    cbJsonType->OnChange = [this] { DrawReferenceWave(); };
 }
 
 void TFormPreview::FormCreate() {
@@ -86,11 +91,15 @@ void TFormPreview::FormCreate() {
     btnApplyPack->OnClick = [this] { btnApplyPackClick(); };
     EdClampMin->OnChange = [this] { EdClampMinChange(); };
     EdLUTDur->OnExit = [this] { EdLUTDurExit(); };
-    // Leaving EdLUTMax / EdLUTMin only reruns the charge-time calculation, bound with it.
+    EdLUTMax->OnExit = [this] { EdLUTMaxExit(); };
+    EdLUTMin->OnExit = [this] { EdLUTMinExit(); };
 
     ShowHint = true;
     HintPause = 400;
     HintHidePause = 4000;
+
+    BindCalculatorButtons();
+    RestoreDistSession();
 
     for (TCheckBox* cb : cbPSEnable) cb->OnClick = [this] { cbPSEnableClick(); };
 
@@ -106,8 +115,14 @@ void TFormPreview::FormCreate() {
 
     InitPSCharts();
     UpdatePSTabColors();
+    BindReportHandlers();
 
     KeyPreview = true;
+}
+
+void TFormPreview::BindCalculatorButtons() {
+    btnCalcCharge->OnClick = [this] { btnCalcChargeClick(); };
+    btnCalcPattern->OnClick = [this] { btnCalcPatternClick(); };
 }
 
 void TFormPreview::FormShow() {
@@ -124,12 +139,16 @@ bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
         else host.ShowMessage("Help file not found:\r\n" + path);
         return true;
     }
-    (void)shift;
+    if (key == VK_A && shift == ssCtrl) {
+        ShowAboutBox();
+        return true;
+    }
     return false;
 }
 
 void TFormPreview::FormDestroy() {
     tmPlay->SetEnabled(false);
+    SaveDistSessionOnExit();
     GChem.reset();
     FSim.reset();
     FPSEngine.reset();

@@ -26,6 +26,7 @@ void TFormPreview::CreateLeftPanel(TWinControl* parent) {
     MemoChargeGain->SetColor(1710618);
     MemoChargeGain->SetFont(TFont{"Consolas", 11, clLime, false});
     MemoChargeGain->Height = 160;
+    MemoChargeGain->WordWrap = false;
 }
 
 void TFormPreview::CreatePatternTabs(TWinControl* parent) {

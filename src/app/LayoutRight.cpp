@@ -61,6 +61,7 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     MemoChargeCalc->SetFont(mono);
     MemoChargeCalc->ColumnSpan = 2;
     MemoChargeCalc->Height = 180;
+    MemoChargeCalc->WordWrap = false;
     MemoAIStatus = Make<TMemo>(TapCharge, "MemoAIStatus");
     MemoAIStatus->SetFont(mono);
     MemoAIStatus->VerticalScrollBar = false;

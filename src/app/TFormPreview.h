@@ -6,12 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "docs/UiSnapshot.h"
 #include "docs/uChemJson.h"
+#include "docs/uJsonKinds.h"
 #include "docs/uSimJson.h"
+#include "docs/uWQDistJson.h"
 #include "docs/uWqFacade.h"
 #include "packs/uVehiclePackJson.h"
 #include "power/uPSEngine.h"
@@ -20,6 +23,8 @@
 #include "sim/UChemModel.h"
 #include "ui/Chart.h"
 #include "ui/Control.h"
+
+struct TReportInputs;
 
 class TFormPreview {
 public:
@@ -219,8 +224,18 @@ public:
     std::vector<double> FChemLUT;
     double FChemImin = 0, FChemImax = 0, FChemILimitMaxA = 0, FChemILimitMinA = 0, FChemCycleMs = 0;
     double FChemPackKWh = 0;
+    std::string FChemDomainId, FChemSubDomain, FChemProfileName;
+    double FChemPackVoltV = 0, FChemPackCapAh = 0;
+    int32_t FChemSeriesCount = 0, FChemParallelCnt = 1;
+    double FChemCellVNom = 0, FChemCellCapAh = 0;
+    std::string FChemRampProfile;
+    double FChemRampUpS = 0, FChemRampDownS = 0, FChemEstDurS = 0;
     // Code that changes the template fields above calls this, so per-step caches re-read them.
     void ChemTemplateChanged() { ++FChemVersion; }
+    // Chemistry templates (sim/ChemTemplate.cpp): the template state from a file (cleared
+    // first, whatever the file holds), and the template carried into the settings.
+    bool TryLoadChemTemplate(const std::string& FileName);
+    void ApplyChemTemplateToUI();
     double FMegaCRate = 1.6;
 
     // ---- start-up, shutdown, keys ------------------------------------------------------
@@ -303,6 +318,8 @@ public:
     void ApplyFixedAxes();
     void EdSineChange();
     void EdLUTDurExit();
+    void EdLUTMaxExit();
+    void EdLUTMinExit();
 
     // ---- charging modes and station (power/) -------------------------------------------
     void ApplyWQCMode(int Mode);
@@ -330,12 +347,46 @@ public:
     std::string PackCataloguePath() const;
     // Refills cbMake from the library (left alone while the library has no list).
     void FillMakeCombo();
+    // Refill the model list for a make and the variant list for a make and model.
+    void PopulateModelCombo(TComboBox* cb, const std::string& make);
+    void PopulateVariantCombo(TComboBox* cb, const std::string& make, const std::string& model);
     // Library position of each cbVariant item (-1 for the placeholder).
     std::vector<int32_t> FVariantPackIndex;
+    // Charge-time and pattern calculators.
+    void btnCalcChargeClick();
+    void btnCalcPatternClick();
 
     // ---- assistant (assistant/) --------------------------------------------------------
     void ApplyAIPattern(const std::string& PatType, double iMin, double iMax, double freqHz, double riseMs,
                         double topMs, double fallMs, double baseMs);
+
+    // ---- reports (reports/) ------------------------------------------------------------
+    void btnExportClick();
+    void btnExportPDFClick();
+    // What the PDF report's figures are computed from, read from the controls and the run.
+    TReportInputs GatherReportInputs();
+    void BindReportHandlers();
+
+    // ---- document panel, dist session, About (docs/) ------------------------------------
+    // The kind of the selected item of cbJsonType (no item counts as calibration).
+    TJsonKind CurrentJsonKind() const;
+    void btnJsonNewClick();
+    void btnJsonLoadClick();
+    void btnJsonSaveClick();
+    // The per-kind load of the Load command, without the steps that follow it.
+    void LoadByKind(TJsonKind kind, const std::string& FileName);
+    // Shows a session's time base and temperature limit (nothing for null).
+    void SimToUI(const TSimRoot* Sim);
+    // Kind, filter and default extension of the last New; Ext also of the last Load.
+    TJsonKind K = jkSess;
+    std::string Flt, Ext;
+    void SaveDistConfig(const std::string& FileName);
+    void LoadDistConfig(const TWQDistConfig& Config);
+    // Where the window keeps its dist session (the per-user data folder), and the file it
+    // reads at start-up: that one, or the one beside the program when it does not exist.
+    std::string DistSessionSavePath();
+    std::string DistSessionReadPath();
+    void ShowAboutBox();
 
     // Number of checked PS enable boxes, 4 when none is checked.
     int ActivePSCount() const;
@@ -371,6 +422,13 @@ private:
     void WatchSettings();
     void ReportFinishedRun(bool stopped);
     void BindFormHandlers();
+    void BindCalculatorButtons();
+    // Start-up step: the saved dist session applied; shutdown step: the set-up saved.
+    void RestoreDistSession();
+    void SaveDistSessionOnExit();
+    // The save dialog's file for New and Save: kind, filter and extension set up, the
+    // dialog shown, the extension appended. Nothing when the user cancels.
+    std::optional<std::string> ChooseJsonSaveFile(TJsonKind& kind, bool isNew);
 
     // Parsed settings of CurrentAtTime, re-read when a control changes.
     struct TTargetCache {

@@ -3,6 +3,7 @@
 // ten-thousandths. Every assignment from a double rounds half to even; products and
 // quotients are rounded back to four decimals the same way. Sums and averages that
 // the program prints are held in this type, so the printed values show that rounding.
+// Results beyond the range (about +-9.2e14) stay at its ends instead of wrapping.
 #include <cstdint>
 
 #include "common/Exceptions.h"
@@ -23,11 +24,11 @@ public:
     constexpr double ToDouble() const { return double(FRaw) / double(Scale); }
     explicit operator double() const { return ToDouble(); }
 
-    Fixed4& operator+=(Fixed4 o) { FRaw += o.FRaw; return *this; }
-    Fixed4& operator-=(Fixed4 o) { FRaw -= o.FRaw; return *this; }
-    friend Fixed4 operator+(Fixed4 a, Fixed4 b) { return FromRaw(a.FRaw + b.FRaw); }
-    friend Fixed4 operator-(Fixed4 a, Fixed4 b) { return FromRaw(a.FRaw - b.FRaw); }
-    friend Fixed4 operator-(Fixed4 a) { return FromRaw(-a.FRaw); }
+    Fixed4& operator+=(Fixed4 o) { FRaw = Clamp(i128(FRaw) + o.FRaw); return *this; }
+    Fixed4& operator-=(Fixed4 o) { FRaw = Clamp(i128(FRaw) - o.FRaw); return *this; }
+    friend Fixed4 operator+(Fixed4 a, Fixed4 b) { return a += b; }
+    friend Fixed4 operator-(Fixed4 a, Fixed4 b) { return a -= b; }
+    friend Fixed4 operator-(Fixed4 a) { return FromRaw(Clamp(-i128(a.FRaw))); }
     friend Fixed4 operator*(Fixed4 a, Fixed4 b) {
         return FromRaw(DivRound(static_cast<i128>(a.FRaw) * b.FRaw, Scale));
     }
@@ -39,6 +40,11 @@ public:
     friend constexpr auto operator<=>(Fixed4 a, Fixed4 b) { return a.FRaw <=> b.FRaw; }
 
 private:
+    static int64_t Clamp(i128 v) {
+        if (v > INT64_MAX) return INT64_MAX;
+        if (v < INT64_MIN) return INT64_MIN;
+        return static_cast<int64_t>(v);
+    }
     // n / d rounded half to even.
     static int64_t DivRound(i128 n, i128 d) {
         if (d < 0) { n = -n; d = -d; }
@@ -46,7 +52,7 @@ private:
         if (r < 0) { r += d; q -= 1; }  // floor division
         i128 twice = r * 2;
         if (twice > d || (twice == d && (q & 1) != 0)) q += 1;
-        return static_cast<int64_t>(q);
+        return Clamp(q);
     }
 
     int64_t FRaw = 0;

@@ -153,6 +153,35 @@ std::unique_ptr<TJsonNode> ParseDocument(std::string_view text) {
     return std::make_unique<TJsonNode>(std::move(root));
 }
 
+TJsonNode ParseValue(std::string_view text) {
+    TJsonNode root;
+    if (!ParseJsonTree(text, root)) throw EConvertError("The text is not valid JSON");
+    return root;
+}
+
+const TJsonNode* FindMember(const TJsonNode* obj, std::string_view key) {
+    if (!obj || obj->kind != TJsonNode::Object) return nullptr;
+    for (const TJsonMember& m : obj->members)
+        if (m.key == key) return &m.value;
+    return nullptr;
+}
+
+const TJsonNode* FindObject(const TJsonNode* obj, std::string_view key) {
+    const TJsonNode* v = FindMember(obj, key);
+    return v && v->kind == TJsonNode::Object ? v : nullptr;
+}
+
+bool ScalarText(const TJsonNode& v, std::string& out) {
+    switch (v.kind) {
+        case TJsonNode::String:
+        case TJsonNode::Number: out = v.text; return true;
+        case TJsonNode::True: out = "true"; return true;
+        case TJsonNode::False: out = "false"; return true;
+        case TJsonNode::Null: out.clear(); return true;
+        default: return false;
+    }
+}
+
 // ---------------------------------------------------------------- scalar conversions
 
 void WrongType(std::string_view key, const char* expected) {

@@ -113,6 +113,18 @@ namespace wqjson {
 // Null for an empty (white space only) text or the literal null; the object otherwise.
 // Raises EConvertError "The input value is not a valid Object" for anything else.
 std::unique_ptr<TJsonNode> ParseDocument(std::string_view text);
+// Any JSON value (object, array, scalar or null) under the same depth and size limits.
+// Raises EConvertError for text that is not JSON or breaks a limit.
+TJsonNode ParseValue(std::string_view text);
+
+// The first member of an object with exactly this key; null when there is none or the
+// node is not an object.
+const TJsonNode* FindMember(const TJsonNode* obj, std::string_view key);
+// The member when it is an object; null otherwise.
+const TJsonNode* FindObject(const TJsonNode* obj, std::string_view key);
+// The text of a scalar: a string's value, a number as written, "true"/"false", "" for
+// null. False for objects and arrays, which have no text.
+bool ScalarText(const TJsonNode& v, std::string& out);
 
 // ---------------------------------------------------------------- scalar conversions
 double ReadDouble(const TJsonNode& v, std::string_view key);

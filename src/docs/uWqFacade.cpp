@@ -295,21 +295,11 @@ std::unique_ptr<T> LoadWithSchema(const std::string& path, const char* schema, c
     return doc;
 }
 
-constexpr const char* CHEM_TEMPLATE_SCHEMA = "ondrix.chem_template.v0";
-
 // The top-level "schema" member as text; empty when absent or not a scalar.
 std::string SchemaOf(const wqjson::TJsonNode& root) {
-    for (const wqjson::TJsonMember& m : root.members) {
-        if (m.key != "schema") continue;
-        switch (m.value.kind) {
-            case wqjson::TJsonNode::String:
-            case wqjson::TJsonNode::Number: return m.value.text;
-            case wqjson::TJsonNode::True: return "true";
-            case wqjson::TJsonNode::False: return "false";
-            default: return {};
-        }
-    }
-    return {};
+    std::string text;
+    const wqjson::TJsonNode* v = wqjson::FindMember(&root, "schema");
+    return v && wqjson::ScalarText(*v, text) ? text : std::string();
 }
 }  // namespace
 
@@ -325,7 +315,7 @@ std::unique_ptr<TCalRoot> TWqFacade::LoadCal(const std::string& FileName) const 
     return LoadWithSchema<TCalRoot>(ResolvePath(FileName), CAL_SCHEMA, "Cal file schema mismatch");
 }
 
-std::unique_ptr<TChemRoot> TWqFacade::LoadChem(const std::string& FileName) const {
+std::unique_ptr<TChemRoot> TWqFacade::LoadChem(const std::string& FileName) {
     const std::string path = ResolvePath(FileName);
     const std::string text = ReadTextFile(path);  // a missing file raises the file error
     std::unique_ptr<wqjson::TJsonNode> root;
@@ -343,8 +333,17 @@ std::unique_ptr<TChemRoot> TWqFacade::LoadChem(const std::string& FileName) cons
         if (!chem) throw Exception("Chem load failed");
         return chem;
     }
-    if (SameText(schema, CHEM_TEMPLATE_SCHEMA))
-        throw Exception("ChemTemplate load failed: chemistry templates cannot be read as chemistry documents yet");
+    if (SameText(schema, CHEM_TEMPLATE_SCHEMA)) {
+        TChemTemplateExtras t = ParseChemTemplateV0(text);
+        if (!t.Ok) throw Exception("ChemTemplate load failed: " + t.Err);
+        auto chem = TChemRoot::CreateDefaultLFP();
+        if (t.NominalV > 0) chem->FCell->FNominalV = t.NominalV;
+        if (t.CapacityAh > 0) chem->FCell->FCapacityAh = t.CapacityAh;
+        if (t.ElectrodeAreaCm2 > 0) chem->FSeiModel->FRefArea_cm2 = t.ElectrodeAreaCm2;
+        if (t.ImaxA > 0) chem->FLimits->FIMax_A = t.ImaxA;
+        FLastChemTemplate = std::move(t);
+        return chem;
+    }
     throw Exception("Chem file schema mismatch: " + schema);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "docs/UiSnapshot.h"
+#include "sim/uChemTemplateImport.h"
 
 class TSimRoot;
 class TPatternRoot;
@@ -62,9 +63,10 @@ public:
     std::vector<double> BuildRefWaveFromFiles(TSimRoot* Sim) const;
 
     std::unique_ptr<TPatternRoot> LoadPattern(const std::string& FileName) const;
-    // A chemistry document; a chemistry template is recognised and refused until the
-    // template reader exists.
-    std::unique_ptr<TChemRoot> LoadChem(const std::string& FileName) const;
+    // A chemistry document. A chemistry template is read too: its extras are kept
+    // (GetLastChemTemplate) and the LFP preset with the template's cell data is returned.
+    std::unique_ptr<TChemRoot> LoadChem(const std::string& FileName);
+    TChemTemplateExtras GetLastChemTemplate() const { return FLastChemTemplate; }
     std::unique_ptr<TDefaultsRoot> LoadDefaults(const std::string& FileName) const;
     std::unique_ptr<TCalRoot> LoadCal(const std::string& FileName) const;
 
@@ -83,4 +85,5 @@ private:
     std::string FProgramDir;
     TGetUiSnapshot FGetUI;
     TApplyUiSnapshot FApplyUI;
+    TChemTemplateExtras FLastChemTemplate;
 };

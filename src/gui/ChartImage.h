@@ -13,8 +13,5 @@
 QImage RenderChartImage(const TChart& chart, int w, int h);
 // Pixels as R, G, B bytes, rows top to bottom; false (and empty) for a non-positive size.
 bool RenderChartRgb(const TChart& chart, int w, int h, std::vector<uint8_t>& rgb);
-// A 24-bit uncompressed Windows bitmap of W x H pixels from RGB bytes (rows top to bottom);
-// empty when the pixels do not cover W x H.
-std::vector<uint8_t> EncodeBmp24(int w, int h, const std::vector<uint8_t>& rgb);
 // Renders and writes the bitmap; the file is replaced atomically. False on any failure.
 bool SaveChartBmp(const TChart& chart, const std::string& path, int w, int h);

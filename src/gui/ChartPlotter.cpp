@@ -9,10 +9,6 @@
 namespace {
 // Series with more points than this are drawn the fast way (no antialiasing, thin pen).
 constexpr size_t kDensePoints = 400;
-// Colours of the desktop chart for series that do not set one, in order of creation.
-constexpr TColor kSeriesPalette[] = {clRed,  clGreen, clYellow, clBlue,   clWhite,  clGray,
-                                     clFuchsia, 0x008080, clNavy, 0x800000, clLime, 0x808000,
-                                     0x800080,  clSilver, clAqua, clBlack};
 
 QCPScatterStyle::ScatterShape Shape(TPointerStyle s) {
     switch (s) {
@@ -43,11 +39,6 @@ QCPRange RangeOf(double lo, double hi) {
     return QCPRange(lo, hi);
 }
 }  // namespace
-
-TColor DefaultSeriesColor(int index) {
-    constexpr int n = int(sizeof(kSeriesPalette) / sizeof(kSeriesPalette[0]));
-    return kSeriesPalette[((index % n) + n) % n];
-}
 
 void TChartPlotter::Extent::Add(double v) {
     if (!std::isfinite(v)) return;

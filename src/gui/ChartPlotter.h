@@ -38,6 +38,3 @@ private:
     QSharedPointer<TModelTicker> FTickers[3];
     bool FDark = false;
 };
-
-// The desktop chart's default colour for the n-th series without a colour of its own.
-TColor DefaultSeriesColor(int index);

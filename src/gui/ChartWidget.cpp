@@ -1,6 +1,7 @@
 #include "gui/ChartWidget.h"
 
 #include <QMetaObject>
+#include <QResizeEvent>
 
 TChartWidget::TChartWidget(TChart& model, QWidget* parent) : QCustomPlot(parent), FModel(model), FPlotter(*this) {
     // Charts only display; wheel events scroll the chart stack instead of zooming.
@@ -30,4 +31,10 @@ void TChartWidget::showEvent(QShowEvent* e) {
         FReplotOnShow = false;
         replot(rpQueuedRefresh);
     }
+}
+
+void TChartWidget::resizeEvent(QResizeEvent* e) {
+    QCustomPlot::resizeEvent(e);
+    FModel.ScreenWidth = e->size().width();
+    FModel.ScreenHeight = e->size().height();
 }

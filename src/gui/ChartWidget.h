@@ -18,6 +18,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Keeps the model's on-screen size current (pictures "at the on-screen size").
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     TChart& FModel;

@@ -154,6 +154,7 @@ QWidget* MakeMemo(TMemo& m, QWidget* parent, TBindings& b) {
     auto* w = new QPlainTextEdit(parent);
     w->setReadOnly(m.ReadOnly);
     w->setVerticalScrollBarPolicy(m.VerticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    w->setLineWrapMode(m.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     w->setUndoRedoEnabled(false);
     w->setMinimumHeight(m.Height > 0 ? m.Height : 60);
     w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -11,9 +11,11 @@
 #include <QThread>
 #include <QUrl>
 #include <exception>
+#include <memory>
 
 #include "common/Locale.h"
 #include "common/Paths.h"
+#include "gui/AboutDialog.h"
 #include "gui/ChartImage.h"
 #include "gui/QtConvert.h"
 #include "ui/Control.h"
@@ -106,6 +108,11 @@ bool QtHost::ExecuteOpenDialog(TOpenDialog& dlg) { return RunFileDialog(DialogPa
 
 bool QtHost::ExecuteSaveDialog(TSaveDialog& dlg) {
     return RunFileDialog(DialogParent(), dlg, true, dlg.OverwritePrompt);
+}
+
+void QtHost::ShowAboutBox(const TAboutInfo& about) {
+    std::unique_ptr<QDialog> dlg = MakeAboutDialog(about, DialogParent());
+    dlg->exec();
 }
 
 void QtHost::SetBusyCursor(bool busy) {

@@ -24,6 +24,7 @@ public:
                     bool password) override;
     bool ExecuteOpenDialog(TOpenDialog& dlg) override;
     bool ExecuteSaveDialog(TSaveDialog& dlg) override;
+    void ShowAboutBox(const TAboutInfo& about) override;
 
     void SetBusyCursor(bool busy) override;
     void ProcessMessages() override;

@@ -39,9 +39,17 @@ std::string TFormPreview::PackCataloguePath() const {
 
 void TFormPreview::FillMakeCombo() { FillList(cbMake, TVehiclePackLibrary::MakeItems()); }
 
+void TFormPreview::PopulateModelCombo(TComboBox* cb, const std::string& make) {
+    FillList(cb, TVehiclePackLibrary::ModelItems(make));
+}
+
+void TFormPreview::PopulateVariantCombo(TComboBox* cb, const std::string& make, const std::string& model) {
+    FillList(cb, TVehiclePackLibrary::VariantItems(make, model), &FVariantPackIndex);
+}
+
 void TFormPreview::cbMakeChange() {
     if (!cbMake || !cbModel || !cbVariant) return;
-    FillList(cbModel, TVehiclePackLibrary::ModelItems(cbMake->Text()));
+    PopulateModelCombo(cbModel, cbMake->Text());
     cbVariant->Items().Assign({VARIANT_PLACEHOLDER});
     cbVariant->SetItemIndex(0);
     FVariantPackIndex.assign(1, -1);
@@ -50,7 +58,7 @@ void TFormPreview::cbMakeChange() {
 
 void TFormPreview::cbModelChange() {
     if (!cbMake || !cbModel || !cbVariant) return;
-    FillList(cbVariant, TVehiclePackLibrary::VariantItems(cbMake->Text(), cbModel->Text()), &FVariantPackIndex);
+    PopulateVariantCombo(cbVariant, cbMake->Text(), cbModel->Text());
     if (edPackId) edPackId->SetText("");
 }
 

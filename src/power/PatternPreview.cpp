@@ -64,7 +64,7 @@ void TFormPreview::DrawReferenceWave() {
 
     // A loaded chemistry template with the chemistry document kind selected plays the
     // template's table on every tab and becomes the run's reference wave.
-    if (cbJsonType && cbJsonType->ItemIndex() == 2 && FChemValid) {
+    if (CurrentJsonKind() == jkChem && FChemValid) {
         double cycleMs = FChemCycleMs;
         const double durMs = EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 0) : 0;
         if (durMs > 0) cycleMs = durMs;
@@ -218,5 +218,14 @@ void TFormPreview::EdSineChange() { DrawReferenceWave(); }
 
 void TFormPreview::EdLUTDurExit() {
     ApplyBMSDurationLimits();
-    // The charge-time calculation (btnCalcChargeClick) follows here once it exists.
+    if (btnCalcCharge) btnCalcChargeClick();
+}
+
+// A new scale changes the charge the pattern delivers: the charge time follows.
+void TFormPreview::EdLUTMaxExit() {
+    if (btnCalcCharge) btnCalcChargeClick();
+}
+
+void TFormPreview::EdLUTMinExit() {
+    if (btnCalcCharge) btnCalcChargeClick();
 }

@@ -289,10 +289,11 @@ void TFormPreview::tmPlayTimer() {
 }
 
 // With a pack the measured session length replaces the estimate (Stop only past 6 s), and
-// the business-case memo is refreshed for the finished run.
+// the charge-time memos switch to the measured figures of the finished run.
 void TFormPreview::ReportFinishedRun(bool stopped) {
     if (!FPackLoaded) return;
     if (!stopped || FSimT / 60.0 > 0.1) EdTotalMs->SetText(FormatFloat("0.#", FSimT / 60.0));
+    btnCalcChargeClick();
     if (MemoChargeGain) MemoChargeGain->Invalidate();
 }
 

@@ -12,7 +12,7 @@ void TFormPreview::RefreshTargetCache() {
         c.Pattern = ReadPatternSettings(false);
         c.NoPage = !PcParams || !PcParams->ActivePage();
         // The chemistry kind of the document panel plays the template on every tab.
-        c.ForceChemLut = cbJsonType && cbJsonType->ItemIndex() == 2;
+        c.ForceChemLut = CurrentJsonKind() == jkChem;
 
         TTargetSettings& s = c.Settings;
         if (!edtIStep || !ParseISteps(edtIStep->Text(), s.Steps)) s.Steps.clear();

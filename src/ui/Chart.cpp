@@ -1,5 +1,16 @@
 #include "ui/Chart.h"
 
+namespace {
+constexpr TColor kSeriesPalette[] = {clRed,  clGreen, clYellow, clBlue,   clWhite,  clGray,
+                                     clFuchsia, 0x008080, clNavy, 0x800000, clLime, 0x808000,
+                                     0x800080,  clSilver, clAqua, clBlack};
+}  // namespace
+
+TColor DefaultSeriesColor(int index) {
+    constexpr int n = int(sizeof(kSeriesPalette) / sizeof(kSeriesPalette[0]));
+    return kSeriesPalette[((index % n) + n) % n];
+}
+
 void TChartSeries::AddXY(double x, double y) {
     FX.push_back(x);
     FY.push_back(y);
@@ -69,6 +80,29 @@ std::unique_ptr<TChartSeries> TChart::RemoveSeries(TChartSeries* s) {
 void TChart::FreeAllSeries() {
     FSeries.clear();
     Invalidate();
+}
+
+void TChart::Assign(const TChart& src) {
+    if (&src == this) return;
+    BeginUpdate();
+    FTitle = src.FTitle;
+    TitleVisible = src.TitleVisible;
+    BackColor = src.BackColor;
+    BackWallColor = src.BackWallColor;
+    BackWallVisible = src.BackWallVisible;
+    LegendVisible = src.LegendVisible;
+    View3D = src.View3D;
+    ScreenWidth = src.ScreenWidth;
+    ScreenHeight = src.ScreenHeight;
+    for (int k = 0; k < 3; ++k) FAxes[k] = src.FAxes[k];
+    FSeries.clear();
+    for (const auto& s : src.FSeries) {
+        auto copy = std::make_unique<TChartSeries>(*s);
+        copy->FChart = this;
+        FSeries.push_back(std::move(copy));
+    }
+    Invalidate();
+    EndUpdate();
 }
 
 void TChart::EndUpdate() {

@@ -50,6 +50,10 @@ struct TSeriesPointer {
 
 class TChart;
 
+// The colour a series without one of its own (clDefault) is drawn in: the n-th entry of
+// the chart's palette, in order of creation.
+TColor DefaultSeriesColor(int index);
+
 class TChartSeries {
 public:
     TChartSeries(std::string name, TSeriesKind kind) : Kind(kind), FName(std::move(name)) {}
@@ -110,6 +114,9 @@ public:
     bool BackWallVisible = true;
     bool LegendVisible = false;
     bool View3D = false;
+    // Size the view last showed the chart at, in pixels (0 while never shown); pictures
+    // "at the on-screen size" use it.
+    int ScreenWidth = 0, ScreenHeight = 0;
 
     TChartAxis& Axis(TAxisKind k) { Invalidate(); return FAxes[int(k)]; }
     const TChartAxis& Axis(TAxisKind k) const { return FAxes[int(k)]; }
@@ -131,6 +138,9 @@ public:
     void AdoptSeries(TChartSeries* s);
     std::unique_ptr<TChartSeries> RemoveSeries(TChartSeries* s);
     void FreeAllSeries();
+    // Takes over title, colours, flags, axes and deep copies of the series of `src`, so a
+    // picture can be drawn from a restyled copy while the original stays untouched.
+    void Assign(const TChart& src);
 
     void BeginUpdate() { ++FUpdate; }
     void EndUpdate();

@@ -238,6 +238,8 @@ public:
     void SetText(const std::string& v) { FLines.SetText(v); }
     bool ReadOnly = true;
     bool VerticalScrollBar = true;
+    // Off for column-aligned reports: long lines scroll sideways instead of breaking the columns.
+    bool WordWrap = true;
 
 private:
     TStrings FLines;

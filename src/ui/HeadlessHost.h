@@ -20,6 +20,7 @@ public:
     std::deque<std::string> OpenReplies;      // file names; empty queue = cancel
     std::deque<std::string> SaveReplies;
     std::vector<std::string> OpenedWithDesktop;
+    std::vector<TAboutInfo> AboutShown;
     uint64_t NowMs = 0;
     int ProcessMessagesCalls = 0;
     bool Busy = false;
@@ -31,6 +32,7 @@ public:
                     bool password) override;
     bool ExecuteOpenDialog(TOpenDialog& dlg) override;
     bool ExecuteSaveDialog(TSaveDialog& dlg) override;
+    void ShowAboutBox(const TAboutInfo& about) override { AboutShown.push_back(about); }
     void SetBusyCursor(bool busy) override { Busy = busy; }
     void ProcessMessages() override { ++ProcessMessagesCalls; }
     void RunOnUiThreadAndWait(const std::function<void()>& fn) override { fn(); }

@@ -14,6 +14,13 @@ enum class TMsgDlgType { Information, Warning, Error, Confirmation };
 enum TMsgDlgBtn : unsigned { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8 };
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
+// The About window: a fixed-size dialog with the product's name, version, a short
+// description and a "Close" button.
+struct TAboutInfo {
+    std::string Title, Product, Version, Description;
+    int Width = 440, Height = 320;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -26,6 +33,8 @@ public:
                             bool password = false) = 0;
     virtual bool ExecuteOpenDialog(TOpenDialog& dlg) = 0;
     virtual bool ExecuteSaveDialog(TSaveDialog& dlg) = 0;
+    // Modal; returns when the user closes it.
+    virtual void ShowAboutBox(const TAboutInfo& about) = 0;
 
     virtual void SetBusyCursor(bool busy) = 0;
     // Lets the window repaint and handle pending events.
@@ -51,4 +60,16 @@ public:
     virtual std::string ProgramDir() = 0;
 
     virtual char DecimalSeparator() = 0;
+};
+
+// Shows the hourglass for its lifetime and restores the cursor on every way out.
+class TBusyCursor {
+public:
+    explicit TBusyCursor(Host& host) : FHost(host) { FHost.SetBusyCursor(true); }
+    ~TBusyCursor() { FHost.SetBusyCursor(false); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+    Host& FHost;
 };

@@ -8,6 +8,12 @@ int TStrings::IndexOf(const std::string& s) const {
     return -1;
 }
 
+int TStrings::IndexOfText(const std::string& s) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (SameText(FItems[i], s)) return int(i);
+    return -1;
+}
+
 void TStrings::Add(const std::string& s) { FItems.push_back(s); Changed(); }
 void TStrings::Clear() {
     if (FItems.empty()) return;

@@ -12,6 +12,7 @@ public:
     const std::string& operator[](int i) const { return FItems.at(size_t(i)); }
     const std::vector<std::string>& Items() const { return FItems; }
     int IndexOf(const std::string& s) const;  // exact text, -1 when absent
+    int IndexOfText(const std::string& s) const;  // regardless of (ASCII) case, -1 when absent
 
     void Add(const std::string& s);
     void Clear();

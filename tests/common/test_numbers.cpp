@@ -141,4 +141,14 @@ TEST(Fixed4, ArithmeticRoundsBackToFourDecimals) {
 TEST(Fixed4, HugeAndNonFiniteInputsDoNotTrap) {
     EXPECT_EQ(Fixed4(1e300).Raw(), INT64_MAX);
     EXPECT_EQ(Fixed4(std::nan("")).Raw(), 0);
+    // Sums and products past the range stay at its ends (no wrap to the other sign).
+    const Fixed4 big(1e300), low(-1e300);
+    Fixed4 sum = big;
+    sum += Fixed4(1);
+    EXPECT_EQ(sum.Raw(), INT64_MAX);
+    EXPECT_EQ((big * big).Raw(), INT64_MAX);
+    EXPECT_EQ((big * low).Raw(), INT64_MIN);
+    EXPECT_EQ((low - Fixed4(1)).Raw(), INT64_MIN);
+    EXPECT_EQ((-low).Raw(), INT64_MAX);
+    EXPECT_EQ((big / Fixed4(0.0001)).Raw(), INT64_MAX);
 }

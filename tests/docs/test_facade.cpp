@@ -417,10 +417,35 @@ TEST_F(Facade, ChemistryLoaderCases) {
         EXPECT_EQ(ErrorOf([&] { fc.LoadChem("chem\\case.wqchem"); }), c.message) << c.text;
     }
 
-    Write("chem/template.wqchem", R"({"schema":"Ondrix.Chem_Template.V0","recommended":{"cycle_period_ms":100}})");
-    EXPECT_EQ(ErrorOf([&] { fc.LoadChem("chem\\template.wqchem"); }).rfind("ChemTemplate load failed: ", 0), 0u);
-
     EXPECT_THROW(fc.LoadChem("chem\\gone.wqchem"), EFileError);
+}
+
+TEST_F(Facade, ChemistryTemplateBecomesTheLfpPresetWithItsCellData) {
+    fc.EnsureSeedFiles();
+    EXPECT_FALSE(fc.GetLastChemTemplate().Ok);
+    const auto lfp = TChemRoot::CreateDefaultLFP();
+
+    // Only values above 0 replace the preset's: a capacity of 0 keeps 5 Ah.
+    Write("chem/t.wqchem", R"({"schema":"Ondrix.Chem_Template.V0","profile_name":"A_B",)"
+                           R"("recommended":{"imax_a":"2,5"},"cell":{"nominal_voltage_v":3.7,)"
+                           R"("nominal_capacity_ah":0,"electrode_area_cm2":42},"lut":{"values":[0,1]}})");
+    auto chem = fc.LoadChem("chem\\t.wqchem");
+    ASSERT_NE(chem, nullptr);
+    EXPECT_EQ(chem->FCell->FNominalV, 3.7);
+    EXPECT_EQ(chem->FCell->FCapacityAh, lfp->FCell->FCapacityAh);
+    EXPECT_EQ(chem->FSeiModel->FRefArea_cm2, 42);
+    EXPECT_EQ(chem->FLimits->FIMax_A, 2.5);
+    EXPECT_EQ(chem->FChemistry, lfp->FChemistry);
+    const TChemTemplateExtras last = fc.GetLastChemTemplate();
+    EXPECT_TRUE(last.Ok);
+    EXPECT_EQ(last.ProfileName, "A_B");
+    EXPECT_EQ(last.LUT, (std::vector<double>{0, 1}));
+
+    // A template the reader rejects keeps the last good one.
+    Write("chem/bad.wqchem", R"({"schema":"ondrix.chem_template.v0","lut":{"values":["x"]}})");
+    EXPECT_EQ(ErrorOf([&] { fc.LoadChem("chem\\bad.wqchem"); }),
+              "Invalid value for \"lut.values\": a number was expected");
+    EXPECT_EQ(fc.GetLastChemTemplate().ProfileName, "A_B");
 }
 
 TEST_F(Facade, ReferenceWaveFromTheSessionsFiles) {
