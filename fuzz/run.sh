@@ -26,6 +26,8 @@ declare -A SEEDS=(
   [station]="$F/docs/*.wqstation"
   [catalogue]="data/VehiclePacks.json $F/packs/*.json"
   [numbers]="fuzz/seeds/numbers/*"
+  [dist]="$F/dist/*.wqdist"
+  [chem_template]="data/*.wqchem $F/chem/*.wqchem"
 )
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/wqsim-fuzz.XXXXXX")
