@@ -1,7 +1,9 @@
 #include "common/NumParse.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "common/Exceptions.h"
@@ -10,6 +12,37 @@
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal order of magnitude of a validated number text ("digits[.digits][e[sign]digits]"):
+// the power of ten of its first significant digit, plus one (so 1..9.99 gives 1, 0.5 gives 0).
+// Only its sign matters to the caller, which must tell an overflow from an underflow by
+// the value and not by the sign of the written exponent ("2000e-0" is large, "0.0001e5" small).
+long long DecimalMagnitude(std::string_view num) {
+    size_t i = 0;
+    long long intDigits = 0, leadingFracZeros = 0;
+    bool seenNonZero = false;
+    for (; i < num.size() && IsDigit(num[i]); ++i) {
+        if (num[i] != '0') seenNonZero = true;
+        if (seenNonZero) ++intDigits;
+    }
+    if (i < num.size() && num[i] == '.') {
+        for (++i; i < num.size() && IsDigit(num[i]); ++i) {
+            if (num[i] != '0') seenNonZero = true;
+            if (!seenNonZero) ++leadingFracZeros;
+        }
+    }
+    if (!seenNonZero) return std::numeric_limits<long long>::min();  // zero: never too large
+    long long exp = 0;
+    if (i < num.size() && (num[i] == 'e' || num[i] == 'E')) {
+        ++i;
+        bool neg = false;
+        if (i < num.size() && (num[i] == '+' || num[i] == '-')) neg = num[i++] == '-';
+        for (; i < num.size() && IsDigit(num[i]); ++i)
+            exp = std::min<long long>(exp * 10 + (num[i] - '0'), 1'000'000'000);  // saturates
+        if (neg) exp = -exp;
+    }
+    return (intDigits > 0 ? intDigits : -leadingFracZeros) + exp;
+}
 }  // namespace
 
 bool TryStrToFloat(std::string_view text, double& out, char decimalSep) {
@@ -47,11 +80,8 @@ bool TryStrToFloat(std::string_view text, double& out, char decimalSep) {
     double v = 0;
     auto res = std::from_chars(buf, buf + n, v, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is not a usable number.
-        bool expNeg = false;
-        for (size_t k = 0; k < n; ++k)
-            if (buf[k] == 'e') expNeg = (k + 1 < n && buf[k + 1] == '-');
-        if (!expNeg) return false;
+        // Too small reads as zero; too large is not a usable number.
+        if (DecimalMagnitude(std::string_view(buf, n)) > 0) return false;
         v = 0.0;
     } else if (res.ec != std::errc() || res.ptr != buf + n) {
         return false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -169,6 +170,15 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
     std::string dir = ExtractFileDir(target);
     const std::string prefix = (dir.empty() ? std::string() : dir + "/") + "." + BaseName(target) + ".";
 
+    // A file the user has made read-only is not replaced behind their back, even though
+    // the folder would allow the rename (and even for root, who passes every access check).
+    struct stat st {};
+    const bool replacing = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (replacing) {
+        if (::access(target.c_str(), W_OK) != 0) Fail("Cannot write file", path, Reason(errno));
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail("Cannot write file", path, Reason(EACCES));
+    }
+
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -184,9 +194,13 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
         Fail(what, path, Reason(err));
     };
 
-    struct stat st {};
+    if (replacing) {
+        // The new file takes the place of the old one with its owner and permission bits.
+        // Only root may give a file away; for anyone else the owner is already right.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keep our own ownership */ }
+    }
     if (ownerOnly) ::fchmod(fd, 0600);
-    else if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    else if (replacing) ::fchmod(fd, st.st_mode & 07777);
 
     size_t done = 0;
     while (done < bytes.size()) {
@@ -218,6 +232,8 @@ void WriteTextFile(const std::string& path, std::string_view utf8, bool withBom)
     bytes.append(kUtf8Bom).append(utf8);
     WriteFileAtomic(path, bytes);
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool FileExists(const std::string& path) {
     std::error_code ec;

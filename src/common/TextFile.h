@@ -39,12 +39,17 @@ std::string DecodeTextBytes(std::string_view bytes);
 std::string ReadTextFile(const std::string& path, std::size_t maxBytes = kMaxReadFileBytes);
 
 // Atomic replace of path with exactly these bytes (see above). An existing target keeps
-// its permission bits, unless ownerOnly asks for a file only its owner may read and write
-// (0600, from the moment the temporary file exists); a symbolic link is followed and its
-// target replaced.
+// its owner and permission bits, unless ownerOnly asks for a file only its owner may read
+// and write (0600, from the moment the temporary file exists). A target without any write
+// permission is refused with "Permission denied", as an editor would; a symbolic link is
+// followed and its target replaced.
 void WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly = false);
 // UTF-8 text, optionally preceded by the byte order mark; atomic like WriteFileAtomic.
 void WriteTextFile(const std::string& path, std::string_view utf8, bool withBom);
+
+// Called once at program start: a write beyond the file-size limit then fails with an
+// error (and the temporary file is removed) instead of the signal killing the process.
+void IgnoreFileSizeSignal();
 
 bool FileExists(const std::string& path);       // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);  // a folder (or a link to one)

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
 
@@ -33,6 +31,10 @@ std::string JsonFloatToStr(double v) {
     digits.append(sci.substr(2, ePos - 2));
     int exp = 0;
     std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
+    // Rounding the largest doubles to 15 digits goes past the largest double
+    // (1.79769313486232E308), which no reader accepts. Step the last digit toward zero
+    // there, so every value the writer accepts reads back.
+    if (exp == 308 && digits > "179769313486231") digits = "179769313486231";
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string out = v < 0 ? "-" : "";
@@ -139,114 +141,22 @@ namespace wqjson {
 // ---------------------------------------------------------------- parsing
 
 namespace {
-
-using json = nlohmann::json;
-
-// Builds a TJsonNode tree from the parser's events, refusing documents nested deeper
-// than kMaxDepth or holding more than kMaxValues values.
-class TTreeBuilder : public nlohmann::json_sax<json> {
-public:
-    TJsonNode root;
-    bool tooDeep = false;
-    bool tooLarge = false;
-
-    bool null() override { return Put(TJsonNode::Null) != nullptr; }
-    bool boolean(bool val) override { return Put(val ? TJsonNode::True : TJsonNode::False) != nullptr; }
-    bool number_integer(number_integer_t val) override { return Number(std::to_string(val), true); }
-    bool number_unsigned(number_unsigned_t val) override { return Number(std::to_string(val), true); }
-    bool number_float(number_float_t, const string_t& s) override { return Number(s, false); }
-    bool string(string_t& val) override {
-        TJsonNode* n = Put(TJsonNode::String);
-        if (n) n->text = std::move(val);
-        return n != nullptr;
-    }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return Open(TJsonNode::Object); }
-    bool key(string_t& val) override {
-        FKey = std::move(val);
-        return true;
-    }
-    bool end_object() override { FStack.pop_back(); return true; }
-    bool start_array(std::size_t) override { return Open(TJsonNode::Array); }
-    bool end_array() override { FStack.pop_back(); return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    // Pointers on the stack stay valid: only the innermost open container grows, and
-    // every ancestor is the last element of its own parent.
-    std::vector<TJsonNode*> FStack;
-    std::string FKey;
-    size_t FCount = 0;
-    bool FHaveRoot = false;
-
-    TJsonNode* Put(TJsonNode::Kind kind) {
-        if (++FCount > kMaxValues) { tooLarge = true; return nullptr; }
-        TJsonNode* n;
-        if (FStack.empty()) {
-            if (FHaveRoot) return nullptr;
-            FHaveRoot = true;
-            n = &root;
-        } else if (FStack.back()->kind == TJsonNode::Object) {
-            FStack.back()->members.push_back(TJsonMember{std::move(FKey), TJsonNode{}});
-            FKey.clear();
-            n = &FStack.back()->members.back().value;
-        } else {
-            FStack.back()->items.emplace_back();
-            n = &FStack.back()->items.back();
-        }
-        n->kind = kind;
-        return n;
-    }
-    bool Number(const std::string& text, bool integer) {
-        TJsonNode* n = Put(TJsonNode::Number);
-        if (!n) return false;
-        n->text = text;
-        n->integer = integer;
-        return true;
-    }
-    bool Open(TJsonNode::Kind kind) {
-        if (FStack.size() >= size_t(kMaxDepth)) { tooDeep = true; return false; }
-        TJsonNode* n = Put(kind);
-        if (!n) return false;
-        FStack.push_back(n);
-        return true;
-    }
-};
-
 const char* const kNotAnObject = "The input value is not a valid Object";
-
-}  // namespace
-
-namespace {
-// Parses into builder; false for text that is not JSON. Limit breaches raise.
-bool RunParser(std::string_view text, TTreeBuilder& builder) {
-    bool ok = false;
-    try {
-        ok = json::sax_parse(text.begin(), text.end(), &builder);
-    } catch (const nlohmann::json::exception&) {
-        ok = false;
-    }
-    if (builder.tooDeep)
-        throw EConvertError("JSON text is nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    if (builder.tooLarge)
-        throw EConvertError("JSON text holds more than " + std::to_string(kMaxValues) + " values");
-    return ok;
-}
 }  // namespace
 
 std::unique_ptr<TJsonNode> ParseDocument(std::string_view text) {
     if (Trim(text).empty()) return nullptr;
-    TTreeBuilder builder;
-    if (!RunParser(text, builder)) throw EConvertError(kNotAnObject);
-    if (builder.root.kind == TJsonNode::Null) return nullptr;
-    if (builder.root.kind != TJsonNode::Object) throw EConvertError(kNotAnObject);
-    return std::make_unique<TJsonNode>(std::move(builder.root));
+    TJsonNode root;
+    if (!ParseJsonTree(text, root)) throw EConvertError(kNotAnObject);
+    if (root.kind == TJsonNode::Null) return nullptr;
+    if (root.kind != TJsonNode::Object) throw EConvertError(kNotAnObject);
+    return std::make_unique<TJsonNode>(std::move(root));
 }
 
 TJsonNode ParseValue(std::string_view text) {
-    TTreeBuilder builder;
-    if (!RunParser(text, builder)) throw EConvertError("The text is not valid JSON");
-    return std::move(builder.root);
+    TJsonNode root;
+    if (!ParseJsonTree(text, root)) throw EConvertError("The text is not valid JSON");
+    return root;
 }
 
 const TJsonNode* FindMember(const TJsonNode* obj, std::string_view key) {

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "common/Exceptions.h"
+#include "common/JsonTree.h"
 #include "common/TextFile.h"
 
 // Read-write property under the name the rest of the program uses (timebase.fs_hz()).
@@ -108,24 +109,6 @@ std::string JsonFloatToStr(double v);
 void AppendJsonString(std::string& out, std::string_view utf8, bool escapeNonAscii = true);
 
 namespace wqjson {
-
-// ---------------------------------------------------------------- parsed text
-struct TJsonMember;
-struct TJsonNode {
-    enum Kind : uint8_t { Null, False, True, Number, String, Object, Array };
-    Kind kind = Null;
-    bool integer = false;              // a number written without fraction or exponent
-    std::string text;                  // string value, or the number as written
-    std::vector<TJsonMember> members;  // objects, in file order (duplicates kept)
-    std::vector<TJsonNode> items;      // arrays
-};
-struct TJsonMember {
-    std::string key;
-    TJsonNode value;
-};
-
-inline constexpr int kMaxDepth = 256;
-inline constexpr size_t kMaxValues = 250000;
 
 // Null for an empty (white space only) text or the literal null; the object otherwise.
 // Raises EConvertError "The input value is not a valid Object" for anything else.

@@ -207,7 +207,11 @@ void TWQDistJson::SaveToFile(const std::string& FileName, const TWQDistConfig& C
 bool TWQDistJson::LoadFromFile(const std::string& FileName, TWQDistConfig& Config) {
     Config = DefaultConfig();
     if (!FileExists(FileName)) return false;
-    const std::string text = ReadTextFile(FileName);
+    return FromText(ReadTextFile(FileName), Config);
+}
+
+bool TWQDistJson::FromText(std::string_view text, TWQDistConfig& Config) {
+    Config = DefaultConfig();
     TJsonNode root;
     try {
         root = wqjson::ParseValue(text);

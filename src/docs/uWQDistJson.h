@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct TWQDistPS {
     bool Enabled = false;
@@ -58,4 +59,6 @@ public:
     // Config filled otherwise. Raises EConvertError when the top level is not an object or
     // an integer member has a fraction, EFileError when the file cannot be read.
     static bool LoadFromFile(const std::string& FileName, TWQDistConfig& Config);
+    // The same for the file's text (already decoded to UTF-8).
+    static bool FromText(std::string_view text, TWQDistConfig& Config);
 };

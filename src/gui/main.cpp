@@ -5,12 +5,14 @@
 
 #include "app/TFormPreview.h"
 #include "common/Locale.h"
+#include "common/TextFile.h"
 #include "gui/LookAndFeel.h"
 #include "gui/QtHost.h"
 #include "gui/QtView.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     // Qt switches the C library to the user's locale; file formats need a decimal point.
     std::setlocale(LC_NUMERIC, "C");

@@ -2,30 +2,44 @@
 // anyone may have edited, so every member's kind is checked and every problem is
 // reported with the file name and the place in the file.
 #include <cmath>
-
-#include <nlohmann/json.hpp>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/Exceptions.h"
+#include "common/JsonTree.h"
 #include "common/NumParse.h"
 #include "common/Rounding.h"
 #include "packs/uVehiclePackJson.h"
 
 namespace {
 
-// Member order matters: year entries and trims are listed in the order the file gives.
-using Json = nlohmann::ordered_json;
+// Member order matters (year entries and trims are listed in the order the file gives),
+// and one object may hold a great many trims: the plain tree keeps the order and is built
+// in linear time, where an ordered map's insertion is linear per member.
+using wqjson::KindName;
+using wqjson::TJsonMember;
+using Json = wqjson::TJsonNode;
 
-const char* KindName(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::binary: return "binary data";
-        case Json::value_t::discarded: return "nothing";
-        default: return "a number";
+// A real catalogue holds a few thousand values; this still admits hundreds of thousands of trims.
+constexpr size_t kMaxCatalogueValues = 8'000'000;
+
+// The members of an object with each key once, in the place of its first appearance and
+// with the value of its last, as a reader that stores members by key would see them.
+std::vector<const TJsonMember*> UniqueMembers(const Json& obj) {
+    std::vector<const TJsonMember*> out;
+    out.reserve(obj.members.size());
+    if (obj.members.size() < 2) {
+        for (const TJsonMember& m : obj.members) out.push_back(&m);
+        return out;
     }
+    std::unordered_map<std::string_view, size_t> slot;
+    slot.reserve(obj.members.size());
+    for (const TJsonMember& m : obj.members) {
+        auto [it, fresh] = slot.try_emplace(m.key, out.size());
+        if (fresh) out.push_back(&m);
+        else out[it->second] = &m;
+    }
+    return out;
 }
 
 // A key or name from the file, made safe and short for an error message.
@@ -42,9 +56,10 @@ public:
     explicit TCatalogueReader(const std::string& fileName) : FFileName(fileName) {}
 
     std::vector<TVehiclePack> Read(const Json& root) {
-        if (!root.is_array()) Fail("the root must be an array of make objects, found " + std::string(KindName(root)));
+        if (root.kind != Json::Array) Fail("the root must be an array of make objects, found " + std::string(KindName(root)));
         std::vector<TVehiclePack> packs;
-        for (size_t m = 0; m < root.size(); ++m) ReadMake(root[m], "make #" + std::to_string(m + 1), packs);
+        for (size_t m = 0; m < root.items.size(); ++m)
+            ReadMake(root.items[m], "make #" + std::to_string(m + 1), packs);
         return packs;
     }
 
@@ -57,43 +72,50 @@ private:
     }
 
     // The member's value, or nullptr when it is absent or JSON null (both count as absent).
+    // A key given twice counts with its last value.
     static const Json* Member(const Json& obj, const char* key) {
-        auto it = obj.find(key);
-        if (it == obj.end() || it->is_null()) return nullptr;
-        return &*it;
+        for (auto it = obj.members.rbegin(); it != obj.members.rend(); ++it)
+            if (it->key == key) return it->value.kind == Json::Null ? nullptr : &it->value;
+        return nullptr;
+    }
+
+    // A JSON number's value; the parser has already refused numbers beyond the double range.
+    double NumberValue(const Json& v, const char* key, const std::string& where) const {
+        double d = 0;
+        if (!TryStrToFloat(v.text, d, '.')) Fail(where, "\"" + std::string(key) + "\" is not a number: " + Shown(v.text));
+        return d;
     }
 
     const Json& Required(const Json& obj, const char* key, bool wantArray, const std::string& where) const {
         const Json* v = Member(obj, key);
         if (!v) Fail(where, "\"" + std::string(key) + "\" is missing");
-        if (wantArray ? !v->is_array() : !v->is_object())
+        if (v->kind != (wantArray ? Json::Array : Json::Object))
             Fail(where, "\"" + std::string(key) + "\" must be " + (wantArray ? "an array" : "an object") +
                             ", found " + KindName(*v));
         return *v;
     }
 
     void RequireObject(const Json& v, const std::string& where) const {
-        if (!v.is_object()) Fail(where, "must be an object, found " + std::string(KindName(v)));
+        if (v.kind != Json::Object) Fail(where, "must be an object, found " + std::string(KindName(v)));
     }
 
     // A number that must be a JSON number.
     double Number(const Json& obj, const char* key, double def, const std::string& where) const {
         const Json* v = Member(obj, key);
         if (!v) return def;
-        if (!v->is_number()) Fail(where, "\"" + std::string(key) + "\" must be a number, found " + KindName(*v));
-        return v->get<double>();
+        if (v->kind != Json::Number) Fail(where, "\"" + std::string(key) + "\" must be a number, found " + KindName(*v));
+        return NumberValue(*v, key, where);
     }
 
     // A number that may also be written as a string in point notation.
     double NumberOrText(const Json& obj, const char* key, double def, const std::string& where) const {
         const Json* v = Member(obj, key);
         if (!v) return def;
-        if (v->is_number()) return v->get<double>();
-        if (v->is_string()) {
+        if (v->kind == Json::Number) return NumberValue(*v, key, where);
+        if (v->kind == Json::String) {
             double d = 0;
-            const auto& s = v->get_ref<const std::string&>();
-            if (TryStrToFloat(s, d, '.')) return d;
-            Fail(where, "\"" + std::string(key) + "\" is not a number: " + Shown(s));
+            if (TryStrToFloat(v->text, d, '.')) return d;
+            Fail(where, "\"" + std::string(key) + "\" is not a number: " + Shown(v->text));
         }
         Fail(where, "\"" + std::string(key) + "\" must be a number, found " + KindName(*v));
     }
@@ -102,10 +124,7 @@ private:
     std::string Text(const Json& obj, const char* key, const std::string& def, const std::string& where) const {
         const Json* v = Member(obj, key);
         if (!v) return def;
-        if (v->is_string()) return v->get<std::string>();
-        if (v->is_number_integer()) return v->is_number_unsigned() ? std::to_string(v->get<uint64_t>())
-                                                                   : std::to_string(v->get<int64_t>());
-        if (v->is_number()) return v->dump();
+        if (v->kind == Json::String || v->kind == Json::Number) return v->text;
         Fail(where, "\"" + std::string(key) + "\" must be a string, found " + KindName(*v));
     }
 
@@ -114,18 +133,22 @@ private:
         const std::string make = Text(makeObj, "make", "", where);
         const std::string at = where + " (" + Shown(make) + ")";
         const Json& models = Required(makeObj, "models", true, at);
-        for (size_t i = 0; i < models.size(); ++i) {
-            const Json& model = models[i];
+        for (size_t i = 0; i < models.items.size(); ++i) {
+            const Json& model = models.items[i];
             const std::string mWhere = at + ", model #" + std::to_string(i + 1);
             RequireObject(model, mWhere);
             const std::string name = Text(model, "name", "", mWhere);
             const std::string mAt = mWhere + " (" + Shown(name) + ")";
             const Json& years = Required(model, "years", false, mAt);
-            for (const auto& [yearKey, yearObj] : years.items()) {
+            for (const TJsonMember* year : UniqueMembers(years)) {
+                const std::string& yearKey = year->key;
+                const Json& yearObj = year->value;
                 const std::string yAt = mAt + ", year " + Shown(yearKey);
                 RequireObject(yearObj, yAt);
                 const Json& trims = Required(yearObj, "trims", false, yAt);
-                for (const auto& [trimKey, trimObj] : trims.items()) {
+                for (const TJsonMember* trim : UniqueMembers(trims)) {
+                    const std::string& trimKey = trim->key;
+                    const Json& trimObj = trim->value;
                     const std::string tAt = yAt + ", trim " + Shown(trimKey);
                     RequireObject(trimObj, tAt);
                     packs.push_back(ReadTrim(trimObj, make, name, yearKey, trimKey, tAt));
@@ -175,9 +198,14 @@ private:
 
 bool ParseVehiclePackCatalogue(const std::string& AText, const std::string& AFileName,
                                std::vector<TVehiclePack>& APacks) {
-    // No exceptions from the parser: text that is not JSON is "nothing loaded", not an error.
-    Json root = Json::parse(AText, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) return false;
+    // Text that is not JSON is "nothing loaded", not an error; a text past the tree's
+    // limits is an error of the file.
+    Json root;
+    try {
+        if (!wqjson::ParseJsonTree(AText, root, kMaxCatalogueValues)) return false;
+    } catch (const EConvertError& e) {
+        throw Exception("Invalid vehicle pack catalogue \"" + AFileName + "\": " + e.what());
+    }
     APacks = TCatalogueReader(AFileName).Read(root);
     return true;
 }

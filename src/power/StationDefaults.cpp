@@ -16,8 +16,11 @@ void FillSourceCombo(TComboBox* cb, const TEpumpConfig_J& ep, int idx) {
     if (!cb || idx >= ep.FPSSources->Count()) return;
     const TPSConfig_J& ps = (*ep.FPSSources)[idx];
     cb->Items().Assign({"Grid", "BESS", "Generator", "HPDD"});
-    // An index outside the four items leaves the combo without a selection.
-    cb->SetItemIndex(ps.IsGrid() ? 0 : ps.FBESSIndex + 1);
+    // An index outside the four items leaves the combo without a selection; the range is
+    // checked before the item number is formed, since the index comes from a file.
+    const int64_t item = int64_t(ps.FBESSIndex) + 1;
+    const bool listed = item >= 0 && item < cb->Items().Count();
+    cb->SetItemIndex(ps.IsGrid() ? 0 : listed ? int(item) : -1);
 }
 
 void AddLines(TMemo* memo, const std::string& text) {

@@ -136,6 +136,10 @@ std::optional<TChemTemplateState> ReadChemTemplateState(const std::string& FileN
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    return ParseChemTemplateState(text);
+}
+
+std::optional<TChemTemplateState> ParseChemTemplateState(std::string_view text) {
     const std::optional<TJsonNode> root = ParseRoot(text);
     if (!root || !SchemaMatches(*root)) return std::nullopt;
     const TJsonNode* rec = wqjson::FindObject(&*root, "recommended");

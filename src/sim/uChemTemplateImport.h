@@ -70,3 +70,5 @@ struct TChemTemplateState {
 // JSON object, has another schema, lacks the "recommended" object, has no positive
 // cycle time or fewer than two table values. Never raises.
 std::optional<TChemTemplateState> ReadChemTemplateState(const std::string& FileName);
+// The same for a template's text (already decoded to UTF-8).
+std::optional<TChemTemplateState> ParseChemTemplateState(std::string_view text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "common/Exceptions.h"
 #include "common/Fixed4.h"
@@ -18,6 +19,34 @@ TEST(SafeStrToF, ParsesPointThenRegionalElseDefault) {
         {"INF", 7}, {"nan", 7}, {"-inf", 7}, {"1e400", 7}, {"1e-400", 0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(SafeStrToF(c.text, 7), c.expect) << "text: '" << c.text << "'";
+}
+
+TEST(SafeStrToF, OverflowIsDecidedByTheValueNotTheExponentSign) {
+    ScopedDecimalSeparator point('.');
+    const std::string twoE308 = "2" + std::string(308, '0') + "e-0";
+    const std::string tinyWithPositiveExp = "0." + std::string(330, '0') + "1e5";  // 1e-326
+    const std::string bigWithNegativeExp = "1" + std::string(320, '0') + "e-5";     // 1e315
+    const std::string smallButFine = "0." + std::string(300, '0') + "1e5";         // 1e-296
+    struct Case { std::string text; bool ok; double value; } cases[] = {
+        {twoE308, false, 0}, {"-" + twoE308, false, 0}, {bigWithNegativeExp, false, 0},
+        {tinyWithPositiveExp, true, 0}, {"-" + tinyWithPositiveExp, true, 0},
+        {smallButFine, true, 1e-296}, {"1e308", true, 1e308}, {"1e309", false, 0},
+        {"0e99999999999999999999", true, 0}, {"1e-99999999999999999999", true, 0},
+        {"1e99999999999999999999", false, 0}, {"0.0001e312", true, 1e308},
+    };
+    for (const auto& c : cases) {
+        double v = -1;
+        EXPECT_EQ(TrySafeStrToF(c.text, v), c.ok) << c.text.substr(0, 40);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text.substr(0, 40);
+        }
+        // The strict reader draws the same line.
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(StrToFloat(c.text), c.value);
+        } else {
+            EXPECT_THROW(StrToFloat(c.text), EConvertError);
+        }
+    }
 }
 
 TEST(SafeStrToF, WithPointLocaleACommaIsNotANumber) {

@@ -109,6 +109,21 @@ TEST(JsonFormat, FloatsWithFifteenDigitsReadBackExactly) {
     }
 }
 
+TEST(JsonFormat, EveryFiniteDoubleReadsBackFromADocument) {
+    const double big = std::numeric_limits<double>::max();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    EXPECT_EQ(JsonFloatToStr(big), "1.79769313486231E308");
+    EXPECT_EQ(JsonFloatToStr(-big), "-1.79769313486231E308");
+    for (double v : {big, -big, std::nextafter(big, 0.0), 1.797693134862315e308, tiny, -tiny,
+                     std::numeric_limits<double>::min(), std::numeric_limits<double>::lowest()}) {
+        TProbeDoc d;
+        d.FValue = v;
+        auto back = Parse(TJsonBase::ToJsonText(d));
+        ASSERT_NE(back, nullptr);
+        EXPECT_NEAR(back->FValue, v, std::fabs(v) * 1e-14) << JsonFloatToStr(v);
+    }
+}
+
 TEST(JsonFormat, NonFiniteFloatsAreRefused) {
     for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                      -std::numeric_limits<double>::infinity()})

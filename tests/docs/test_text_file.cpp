@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 #include "TempDir.h"
 #include "common/TextFile.h"
@@ -54,6 +59,62 @@ TEST(TextFile, ReplaceKeepsPermissionsAndFollowsLinks) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(TextFile, ReadOnlyFileIsNotReplacedAndOwnerIsKept) {
+    TTempDir tmp;
+    const std::string ro = tmp.Path("locked.wqsim");
+    WriteBytes(ro, "old");
+    ::chmod(ro.c_str(), 0444);
+    try {
+        WriteTextFile(ro, "new", true);
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(ro), "old");
+    struct stat st {};
+    ASSERT_EQ(::stat(ro.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Root()), {}), 1) << "temporary file left";
+
+    if (::geteuid() != 0) return;  // only root can hand a file to another owner
+    const std::string owned = tmp.Path("owned.txt");
+    WriteBytes(owned, "old");
+    ASSERT_EQ(::chown(owned.c_str(), 12345, 23456), 0);
+    WriteFileAtomic(owned, "new");
+    ASSERT_EQ(::stat(owned.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 23456u);
+    EXPECT_EQ(ReadBytes(owned), "new");
+}
+
+TEST(TextFile, WriteBeyondTheFileSizeLimitFailsInsteadOfKillingTheProcess) {
+    TTempDir tmp;
+    const std::string name = tmp.Path("doc.json");
+    WriteBytes(name, "old content");
+    // In a child, with the program's start-up disposition of SIGXFSZ and a tiny limit.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        IgnoreFileSizeSignal();
+        rlimit tiny{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+        int code = 3;
+        try {
+            WriteFileAtomic(name, std::string(4096, 'x'));
+            code = 1;
+        } catch (const EFileError&) {
+            code = 0;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(name), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Root()), {}), 1) << "temporary file left";
 }
 
 TEST(TextFile, ReadErrorsAndSizeLimit) {

@@ -240,3 +240,25 @@ TEST(CatalogueParse, PeakPowerEstimateReplacesMissingZeroOrNegative) {
         EXPECT_DOUBLE_EQ(packs[0].EstMaxKW, c.est) << c.trim;
     }
 }
+
+TEST(CatalogueParse, RepeatedKeysKeepTheirFirstPlaceWithTheirLastValueAndLargeObjectsKeepOrder) {
+    std::vector<TVehiclePack> packs;
+    ASSERT_TRUE(ParseVehiclePackCatalogue(
+        R"([{"make":"Acme","models":[{"name":"M","years":{"2020":{"trims":{)"
+        R"("A":{"pack_id":"a1"},"B":{"pack_id":"b"},"A":{"pack_id":"a2","pack_id":"a3"}}}}}]}])",
+        "inline.json", packs));
+    ASSERT_EQ(packs.size(), 2u);
+    EXPECT_EQ(packs[0].Trim, "A");
+    EXPECT_EQ(packs[0].PackID, "a3");
+    EXPECT_EQ(packs[1].Trim, "B");
+
+    // Many trims in one object: every one, in file order (keys that do not sort as written).
+    std::string text = R"([{"make":"Acme","models":[{"name":"M","years":{"2020":{"trims":{)";
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) text += (i ? ",\"" : "\"") + std::to_string(n - i) + "\":{}";
+    text += "}}}}]}]";
+    packs.clear();
+    ASSERT_TRUE(ParseVehiclePackCatalogue(text, "inline.json", packs));
+    ASSERT_EQ(packs.size(), size_t(n));
+    for (int i = 0; i < n; i += 997) EXPECT_EQ(packs[size_t(i)].Trim, std::to_string(n - i));
+}

@@ -141,4 +141,14 @@ TEST_F(StationStartUp, FileIsReadWithItsOwnKeysOnly) {
     EXPECT_EQ(Line(f->MemoSimStats2, 3), "dt           : 0 ms");
     EXPECT_EQ(Line(f->MemoSimStats2, 8), "Grid reduction: 0.0%");
     EXPECT_EQ(Line(f->MemoSimStats2, 9), "Overnight recharge: 0.00 h");
+    // Indices from the file at the edges of the integer range select nothing, without
+    // overflowing while the item number is formed (the sanitizer run would stop here).
+    struct Case { const char* index; int item; } cases[] = {
+        {"2147483647", -1}, {"-2147483648", -1}, {"-2", -1}, {"-1", 0}, {"2", 3}, {"3", -1}};
+    for (const auto& c : cases) {
+        WriteStationFile(std::string("{\"epump\":{\"pSSources\":{\"ownsObjects\":true,\"listHelper\":[{},"
+                                     "{\"sourceType\":\"bess\",\"bESSIndex\":") + c.index + "}]}}}");
+        f->InitStationDefaults();
+        EXPECT_EQ(f->ComboBox2->ItemIndex(), c.item) << c.index;
+    }
 }
