@@ -28,6 +28,9 @@ declare -A SEEDS=(
   [numbers]="fuzz/seeds/numbers/*"
   [dist]="$F/dist/*.wqdist"
   [chem_template]="data/*.wqchem $F/chem/*.wqchem"
+  [settings]="fuzz/seeds/settings/*"
+  [claude_reply]="fuzz/seeds/claude_reply/*"
+  [ai_answer]="fuzz/seeds/ai_answer/*"
 )
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/wqsim-fuzz.XXXXXX")
