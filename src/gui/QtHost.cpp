@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -80,7 +82,7 @@ bool QtHost::InputQuery(const std::string& caption, const std::string& prompt, s
 }
 
 namespace {
-bool RunFileDialog(QWidget* parent, TFileDialog& dlg, bool save, bool overwritePrompt) {
+bool RunFileDialog(QWidget* parent, TFileDialog& dlg, bool save, bool overwritePrompt, const std::string& documentsDir) {
     QFileDialog fd(parent, QStr(dlg.Title));
     fd.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     fd.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -94,7 +96,11 @@ bool RunFileDialog(QWidget* parent, TFileDialog& dlg, bool save, bool overwriteP
     QString ext = QStr(dlg.DefaultExt);
     if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     if (!ext.isEmpty()) fd.setDefaultSuffix(ext);
+    // Without a folder of its own (and a bare proposed name) the dialog opens in the user's
+    // documents folder, not in whatever folder the program was started from.
     if (!dlg.InitialDir.empty()) fd.setDirectory(QStr(dlg.InitialDir));
+    else if (!QFileInfo(QStr(dlg.FileName)).isAbsolute())
+        fd.setDirectory(QFileInfo(QStr(documentsDir)).isDir() ? QStr(documentsDir) : QDir::homePath());
     if (!dlg.FileName.empty()) fd.selectFile(QStr(dlg.FileName));
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
     dlg.FileName = StdStr(fd.selectedFiles().first());
@@ -104,10 +110,12 @@ bool RunFileDialog(QWidget* parent, TFileDialog& dlg, bool save, bool overwriteP
 }
 }  // namespace
 
-bool QtHost::ExecuteOpenDialog(TOpenDialog& dlg) { return RunFileDialog(DialogParent(), dlg, false, false); }
+bool QtHost::ExecuteOpenDialog(TOpenDialog& dlg) {
+    return RunFileDialog(DialogParent(), dlg, false, false, DocumentsDir());
+}
 
 bool QtHost::ExecuteSaveDialog(TSaveDialog& dlg) {
-    return RunFileDialog(DialogParent(), dlg, true, dlg.OverwritePrompt);
+    return RunFileDialog(DialogParent(), dlg, true, dlg.OverwritePrompt, DocumentsDir());
 }
 
 void QtHost::ShowAboutBox(const TAboutInfo& about) {

@@ -11,6 +11,9 @@
 
 namespace {
 constexpr double kLeft = 22, kRight = 573;
+// Baseline of the three result-box titles on page 1: 8 points below the boxes' top edge (432),
+// so they clear the section title above them.
+constexpr double kBoxTitleY = 423;
 
 // The product's notices: what the figures are and where they come from.
 constexpr const char* kNoticeTop =
@@ -213,11 +216,12 @@ TPdfContent ReportPage1(const TDistPdfMetrics& m, const TReportImages& im) {
     if (im.Total) Img(c, "ImTotal", 22, 454, 551, 162);
     HLn(c, kLeft, kRight, 450, 0.5);
     SecT(c, "Simulation Results Summary", 22, 440);
+    // The box titles sit inside their boxes, clear of the section title just above.
 
     // Charging speed.
     FRec(c, 22, 356, 165, 76, 0.95, 0.97, 1.0);
     DarkBlue(c);
-    TxB(c, "CHARGING SPEED", 28, 437, 7);
+    TxB(c, "CHARGING SPEED", 28, kBoxTitleY, 7);
     Black(c);
     Tx(c, "CC/CV baseline:  " + FF1(m.tStd_min) + " min", 28, 409, 7);
     Tx(c, FormatInv("WQC %s:      %s min", m.HasRealSim ? "actual" : "estimate", FF1(m.tWQC_min)), 28, 397, 7);
@@ -228,7 +232,8 @@ TPdfContent ReportPage1(const TDistPdfMetrics& m, const TReportImages& im) {
         Black(c);
     } else {
         SetC(c, 0.6, 0.6, 0.6);
-        Tx(c, "(Grid decoupling mode)", 28, 399, 6);
+        // In the place of the two lines it stands for, not over the line above them.
+        Tx(c, "(Grid decoupling mode)", 28, 385, 6);
         Black(c);
     }
     Tx(c, "psi_MC = " + FF2(m.psiMC), 28, 361, 7);
@@ -236,7 +241,7 @@ TPdfContent ReportPage1(const TDistPdfMetrics& m, const TReportImages& im) {
     // Grid and infrastructure.
     FRec(c, 197, 356, 165, 76, 0.95, 1.0, 0.95);
     c.emplace_back("0.0 0.5 0.0 rg");
-    TxB(c, "GRID & INFRASTRUCTURE", 203, 437, 7);
+    TxB(c, "GRID & INFRASTRUCTURE", 203, kBoxTitleY, 7);
     Black(c);
     Tx(c, "Grid peak (WQC):  " + FF0(m.GridDrawKW) + " kW", 203, 409, 7);
     Tx(c, "Grid peak (CC/CV): " + FF0(m.MaxKW) + " kW", 203, 397, 7);
@@ -249,7 +254,7 @@ TPdfContent ReportPage1(const TDistPdfMetrics& m, const TReportImages& im) {
     // Battery health.
     FRec(c, 372, 356, 165, 76, 1.0, 0.95, 0.95);
     c.emplace_back("0.894 0.114 0.114 rg");
-    TxB(c, "BATTERY HEALTH", 378, 437, 7);
+    TxB(c, "BATTERY HEALTH", 378, kBoxTitleY, 7);
     Black(c);
     Tx(c, "SEI reduction: ~" + FF0(m.SEIReduction) + "%", 378, 409, 7);
     Green(c);
@@ -346,7 +351,7 @@ TPdfContent ReportPage3(const TDistPdfMetrics& m, const TReportImages& im) {
     }
 
     y -= 18;
-    HLn(c, kLeft, kRight, y + 6, 0.3);
+    HLn(c, kLeft, kRight, y + 10, 0.3);  // above the title, as every section rule is
     SecT(c, "Technical Reference", 22, y);
     y -= 14;
     c.emplace_back("0.3 0.3 0.3 rg");

@@ -138,7 +138,7 @@ TEST(PdfReport, FrameAndFirstPage) {
     EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 28.0 397.0 Td (WQC estimate:      9.0 min) Tj ET"));
     EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 28.0 385.0 Td (Saved: 5.4 min/session) Tj ET"));
     EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 28.0 373.0 Td (Annual: 65.7 hrs/yr) Tj ET"));
-    EXPECT_FALSE(Has(p1, "BT /F1 6 Tf 28.0 399.0 Td (\\(Grid decoupling mode\\)) Tj ET"));
+    EXPECT_EQ(Find(p1, "(Grid decoupling mode"), -1);
     EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 28.0 361.0 Td (psi_MC = 1.60) Tj ET"));
     EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 203.0 385.0 Td (Peak reduction: 33%) Tj ET"));
     EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 203.0 373.0 Td (BESS needed: 21.0 kWh) Tj ET"));
@@ -147,13 +147,14 @@ TEST(PdfReport, FrameAndFirstPage) {
     const int box2 = Find(p1, "0.950 1.000 0.950 rg 197.0 356.0 165.0 76.0 re f");
     ASSERT_GE(box2, 0);
     EXPECT_EQ(p1[size_t(box2 + 2)], "0.0 0.5 0.0 rg");
-    EXPECT_EQ(p1[size_t(box2 + 3)], "BT /F2 7 Tf 203.0 437.0 Td (GRID & INFRASTRUCTURE) Tj ET");
+    EXPECT_EQ(p1[size_t(box2 + 3)], "BT /F2 7 Tf 203.0 423.0 Td (GRID & INFRASTRUCTURE) Tj ET");
 
     // Without time saved the speed box shows the grey note instead.
     TDistPdfMetrics flat = ExampleMetrics(1, 1);
     const TPdfContent q = ReportPage1(flat, {});
     EXPECT_EQ(q[0], "0.094 0.165 0.306 rg");  // no letterhead
-    EXPECT_TRUE(Has(q, "BT /F1 6 Tf 28.0 399.0 Td (\\(Grid decoupling mode\\)) Tj ET"));
+    // In the place of the two lines it stands for, clear of the "WQC ..." line at 397.
+    EXPECT_TRUE(Has(q, "BT /F1 6 Tf 28.0 385.0 Td (\\(Grid decoupling mode\\)) Tj ET"));
     EXPECT_EQ(Find(q, "(Saved:"), -1);
     EXPECT_TRUE(Has(q, "BT /F1 7 Tf 193.0 686.0 Td (Pattern:) Tj ET"));
     EXPECT_EQ(Find(q, "/ImTotal"), -1);
@@ -253,8 +254,8 @@ TEST(PdfReport, ModeTextsAndBlocks) {
     EXPECT_EQ(p2[size_t(rule + 6)], "BT /F1 7 Tf 22.0 490.0 Td (! BMS: period too short) Tj ET");
     EXPECT_EQ(p2[size_t(rule + 7)], "BT /F1 7 Tf 22.0 480.0 Td (Keep >= 200 ms) Tj ET");
     EXPECT_EQ(p2[size_t(rule + 8)], "0 0 0 rg");
-    // Technical reference follows 18 points further down.
-    EXPECT_EQ(p2[size_t(rule + 9)], "0.30 w 22.0 458.0 m 573.0 458.0 l S");
+    // Technical reference follows 18 points further down, its rule above the title.
+    EXPECT_EQ(p2[size_t(rule + 9)], "0.30 w 22.0 462.0 m 573.0 462.0 l S");
     EXPECT_EQ(p2[size_t(rule + 11)], "BT /F2 8 Tf 22.0 452.0 Td (Technical Reference) Tj ET");
 }
 
