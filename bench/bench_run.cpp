@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,6 +55,39 @@ static void BM_StepSim(benchmark::State& st) {
     Application().SetHost(nullptr);
 }
 BENCHMARK(BM_StepSim)->Unit(benchmark::kMicrosecond);
+
+// A 1-hour session at 1 ms steps (3.6 M steps) run headless through the window's engine, as the
+// batch runner does: Start, then whole chunks until the session ends.
+static void BM_HeadlessSession(benchmark::State& st) {
+    BenchHost host;
+    Application().SetHost(&host);
+    {
+        TFormPreview f;
+        f.FormCreate();
+        TVehiclePack p;
+        p.Make = "Bench";
+        p.UsableKWh = 80;
+        p.NominalV = 400;
+        p.EstMaxKW = 150;
+        f.FActivePack = p;
+        f.FPackLoaded = true;
+        f.edTargetSOC->SetText("100");  // never reached: the whole hour runs
+        f.edtFs->SetText("1");
+        int64_t steps = 0;
+        for (auto _ : st) {
+            st.PauseTiming();
+            f.btnStartClick();
+            f.FTotalSecs = 3600;
+            st.ResumeTiming();
+            while (f.FSimT < f.FTotalSecs) f.StepSim(1 << 20);
+            steps += int64_t(std::llround(f.FTotalSecs / f.FDtSim));
+        }
+        st.SetItemsProcessed(steps);
+        f.FormDestroy();
+    }
+    Application().SetHost(nullptr);
+}
+BENCHMARK(BM_HeadlessSession)->Unit(benchmark::kMillisecond);
 
 // One target-current evaluation through the window, per pattern tab, settings unchanged
 // (the parsed settings come from the cache).

@@ -23,6 +23,7 @@
 #include "power/uWQCStationJson.h"
 #include "sim/PatternShapes.h"
 #include "sim/UChemModel.h"
+#include "sim/uSessionEngine.h"
 #include "ui/Chart.h"
 #include "ui/Control.h"
 
@@ -218,6 +219,9 @@ public:
     // Command lag of the target current (FPrevIOut, FPrevIOutT, FPrevIOutInit).
     TCommandLagState FCmdLag;
     std::unique_ptr<TPSEngine> FPSEngine;
+    // Physics of the run; StepSim hands it the state above and takes it back.
+    TSessionEngine FRunEngine;
+    double FPeakTempC = -1e300;  // highest pack temperature of the run
     // Session document of the last run and the chemistry document in use.
     std::unique_ptr<TSimRoot> FSim;
     std::unique_ptr<TChemRoot> GChem;
@@ -279,6 +283,18 @@ public:
     void btnStartClick();
     void tmPlayTimer();
     void StepSim(int StepsToRun);
+    // Steps of Start, in order.
+    struct TRunDocuments;
+    void PrepareRunStart();
+    double EstimateRunLengthFromUI();  // pack runs: the estimate, also shown; 0 without a pack
+    TRunDocuments LoadRunDocuments();
+    void ReplacePreviousRun(TRunDocuments&& docs, double packSecs);
+    void ApplyRunLimits();
+    void ResetRunViews();
+    void StartRunEngine();
+    // Engine settings from the run state; the control values are re-read only after a change.
+    void SyncRunEngine();
+    TSessionTraceView SessionTraceView();
     void btnStopClick();
     void btnResetClick();
     void tbSpeedChange();
@@ -489,8 +505,8 @@ private:
     // Parsed settings of CurrentAtTime, re-read when a control changes.
     struct TTargetCache {
         uint64_t UiVersion = 0;
-        TRawPattern Pattern;
-        TTargetSettings Settings;
+        uint64_t Generation = 0;  // moves whenever Source is re-read
+        TTargetSource Source;
         bool ForceChemLut = false;
         bool NoPage = false;
         // Inputs that do not live in controls: the template and the run's limits.
@@ -503,6 +519,11 @@ private:
     };
     TTargetCache FTargetCache;
     void RefreshTargetCache();
+    // Control values the run engine reads, kept between steps.
+    struct TRunEngineSync {
+        uint64_t UiVersion = 0, TargetGeneration = 0;
+        double AmbientC = 25, TargetSOC = 0.8;
+    } FRunSync;
 
     // Window buffers of UpdatePSCharts, kept between refreshes so a refresh does not allocate
     // once they have grown to the engine's window.

@@ -22,11 +22,11 @@ void TPSEngine::Init(double ACycleSec, double ADtSec, std::span<const TPSConfig>
     FFifoHead = 0;
     FFifoCount = 0;
     FFifoVal.assign(size_t(cap), 0.0);
-    FFifoTime.assign(size_t(cap), 0.0);
 
     for (int i = 0; i < MAX_PS; ++i) {
         FCfg[i] = size_t(i) < ACfg.size() ? ACfg[size_t(i)] : DefaultPSConfig();
         RingInit(FRing[i], cap);
+        FRing[i].T = {};  // a source's sample times are the total's: same slots, same clock
         FDelaySteps[i] = DelaySteps(FCfg[i].PhasePct, FCycleSec, FDtSec);
     }
     RingInit(FRingTotal, cap);
@@ -76,15 +76,27 @@ TEpumpOutput TPSEngine::Step() { return StepWithFraction(0.0); }
 
 TEpumpOutput TPSEngine::StepWithFraction(double p) {
     TEpumpOutput out;
-    if (FFifoCap <= 0) return out;  // not initialised: nothing to step
+    StepCore(p, &out, out.TotalI, out.TotalV);
+    out.TotalP = out.TotalI * out.TotalV / 1000.0;
+    return out;
+}
+
+void TPSEngine::StepTotals(double p, double& totalI, double& totalV) {
+    StepCore(p > 0 ? (p < 1 ? p : 1.0) : 0.0, nullptr, totalI, totalV);
+}
+
+void TPSEngine::StepCore(double p, TEpumpOutput* out, double& totalI, double& totalV) {
+    totalI = totalV = 0;
+    if (FFifoCap <= 0) return;  // not initialised: nothing to step
 
     FFifoVal[size_t(FFifoHead)] = p;
-    FFifoTime[size_t(FFifoHead)] = FtSec;
     if (++FFifoHead == FFifoCap) FFifoHead = 0;
     if (FFifoCount < FFifoCap) ++FFifoCount;
 
+    // The five histories share one capacity and are pushed together every step, so their
+    // heads move in step and one slot serves them all.
+    const size_t slot = size_t(FRingTotal.Head);
     double sumI = 0, sumV = 0;
-    int count = 0;
     for (int i = 0; i < MAX_PS; ++i) {
         const TPSConfig& c = FCfg[i];
         const double f = FifoReadSteps(FDelaySteps[i]);
@@ -95,31 +107,38 @@ TEpumpOutput TPSEngine::StepWithFraction(double p) {
         else I = raw;
         double V = c.VmaxV - I * c.R0_Ohm;
         if (V < 0) V = 0;
-        out.PS[size_t(i)] = TPSOutput{I, V, I * V / 1000.0};
-        RingPush(FRing[i], FtSec, I, V);
+        if (out) out->PS[size_t(i)] = TPSOutput{I, V, I * V / 1000.0};
+        TPSRingBuffer& R = FRing[size_t(i)];
+        R.I[slot] = I;
+        R.V[slot] = V;
         sumI += I;
         sumV += V;
-        ++count;
     }
-    out.TotalI = sumI;
-    out.TotalV = count > 0 ? sumV / count : 0.0;
-    out.TotalP = out.TotalI * out.TotalV / 1000.0;
-    RingPush(FRingTotal, FtSec, out.TotalI, out.TotalV);
+    totalI = sumI;
+    totalV = sumV / MAX_PS;
+    FRingTotal.T[slot] = FtSec;
+    FRingTotal.I[slot] = totalI;
+    FRingTotal.V[slot] = totalV;
+    const int32_t head = FRingTotal.Head + 1 == FRingTotal.Cap ? 0 : FRingTotal.Head + 1;
+    const int32_t held = FRingTotal.Count < FRingTotal.Cap ? FRingTotal.Count + 1 : FRingTotal.Cap;
+    for (TPSRingBuffer* R : {&FRing[0], &FRing[1], &FRing[2], &FRing[3], &FRingTotal}) {
+        R->Head = head;
+        R->Count = held;
+    }
 
     FtSec += FDtSec;
-    return out;
 }
 
-void TPSEngine::ReadWindow(const TPSRingBuffer& R, double cutoff, std::vector<double>& OutT,
-                           std::vector<double>& OutI, std::vector<double>& OutV) {
+void TPSEngine::ReadWindow(const TPSRingBuffer& R, const std::vector<double>& T, double cutoff,
+                           std::vector<double>& OutT, std::vector<double>& OutI, std::vector<double>& OutV) {
     if (R.Count <= 0 || R.Cap <= 0) return;
     OutT.reserve(size_t(R.Count));
     OutI.reserve(size_t(R.Count));
     OutV.reserve(size_t(R.Count));
     for (int32_t k = 0; k < R.Count; ++k) {
         const size_t slot = size_t((int64_t(R.Head) - R.Count + k + R.Cap) % R.Cap);
-        if (R.T[slot] >= cutoff) {
-            OutT.push_back(R.T[slot]);
+        if (T[slot] >= cutoff) {
+            OutT.push_back(T[slot]);
             OutI.push_back(R.I[slot]);
             OutV.push_back(R.V[slot]);
         }
@@ -132,7 +151,7 @@ void TPSEngine::GetWindow(int PSIdx, double WindowSec, std::vector<double>& OutT
     OutI.clear();
     OutV.clear();
     if (PSIdx < 0 || PSIdx >= MAX_PS) return;
-    ReadWindow(FRing[size_t(PSIdx)], FtSec - WindowSec, OutT, OutI, OutV);
+    ReadWindow(FRing[size_t(PSIdx)], FRingTotal.T, FtSec - WindowSec, OutT, OutI, OutV);
 }
 
 void TPSEngine::GetTotalWindow(double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
@@ -140,7 +159,7 @@ void TPSEngine::GetTotalWindow(double WindowSec, std::vector<double>& OutT, std:
     OutT.clear();
     OutI.clear();
     OutV.clear();
-    ReadWindow(FRingTotal, FtSec - WindowSec, OutT, OutI, OutV);
+    ReadWindow(FRingTotal, FRingTotal.T, FtSec - WindowSec, OutT, OutI, OutV);
 }
 
 TPSConfig TPSEngine::GetConfig(int i) const {

@@ -76,6 +76,10 @@ public:
     template <class F>
     TEpumpOutput Step(F&& PatternCallback);
 
+    // One step with a target fraction already known (clamped to [0, 1], NaN to 0), giving only
+    // the total current and the mean voltage (the sources' own outputs go to their histories).
+    void StepTotals(double p, double& totalI, double& totalV);
+
     // Recent history of one source (PSIdx 0..3) or of the total, oldest first: every held sample
     // whose time is at or after TimeSec() - WindowSec. An index out of range gives empty arrays.
     void GetWindow(int PSIdx, double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
@@ -102,14 +106,16 @@ private:
     static int64_t DelaySteps(double phasePct, double cycleSec, double dtSec);
     double FifoReadSteps(int64_t d) const;
     TEpumpOutput StepWithFraction(double p);
-    static void ReadWindow(const TPSRingBuffer& R, double cutoff, std::vector<double>& OutT,
-                           std::vector<double>& OutI, std::vector<double>& OutV);
+    // The step itself; the sources' outputs are written to out when it is given.
+    void StepCore(double p, TEpumpOutput* out, double& totalI, double& totalV);
+    // The samples of R (times from T) at or after cutoff, oldest first.
+    static void ReadWindow(const TPSRingBuffer& R, const std::vector<double>& T, double cutoff,
+                           std::vector<double>& OutT, std::vector<double>& OutI, std::vector<double>& OutV);
 
     std::array<TPSConfig, MAX_PS> FCfg{};
     std::array<TPSRingBuffer, MAX_PS> FRing{};
     TPSRingBuffer FRingTotal{};
     std::vector<double> FFifoVal;
-    std::vector<double> FFifoTime;  // time of each delay-line entry, kept for inspection
     int32_t FFifoHead = 0;
     int32_t FFifoCount = 0;
     int32_t FFifoCap = 0;

@@ -313,6 +313,34 @@ double RawPatternAt(const TRawPattern& p, double tSec) {
     return SineAt(p.Sine, tSec);
 }
 
+namespace {
+// One shape over a block of times; the loop is free of the dispatch, and its iterations are
+// independent, so the processor overlaps their divisions and exponentials.
+template <class P, class F>
+void ShapeBlock(const P& p, F at, const double* t, double* out, int n) {
+    for (int j = 0; j < n; ++j) out[j] = at(p, t[j]);
+}
+}  // namespace
+
+void RawPatternBlock(const TRawPattern& p, const double* t, double* out, int n) {
+    switch (p.Kind) {
+        case TPatternKind::Sine: return ShapeBlock(p.Sine, SineAt, t, out, n);
+        case TPatternKind::Superpulse: return ShapeBlock(p.Superpulse, SuperpulseAt, t, out, n);
+        case TPatternKind::Tangential: return ShapeBlock(p.Tangential, TangentialAt, t, out, n);
+        case TPatternKind::Parabola: return ShapeBlock(p.Parabola, ParabolaAt, t, out, n);
+        case TPatternKind::Trapezoid: return ShapeBlock(p.Trapezoid, TrapezoidAt, t, out, n);
+        case TPatternKind::Bezier: return ShapeBlock(p.Bezier, BezierAt, t, out, n);
+        case TPatternKind::DampedSine: return ShapeBlock(p.DampedSine, DampedSineAt, t, out, n);
+        case TPatternKind::Triangle: return ShapeBlock(p.Triangle, TriangleAt, t, out, n);
+        case TPatternKind::Sigmoid: return ShapeBlock(p.Sigmoid, SigmoidAt, t, out, n);
+        case TPatternKind::Gaussian: return ShapeBlock(p.Gaussian, GaussianAt, t, out, n);
+        case TPatternKind::Exponential: return ShapeBlock(p.Exponential, ExponentialAt, t, out, n);
+        case TPatternKind::ChemLut: return ShapeBlock(p.ChemLut, ChemLutAtTime, t, out, n);
+        case TPatternKind::CcCv: return ShapeBlock(p.CcCv, CalcCC_CV_Current, t, out, n);
+    }
+    ShapeBlock(p.Sine, SineAt, t, out, n);
+}
+
 std::string PatternTypeFromCaption(std::string_view caption) {
     const std::string s = LowerCase(Trim(caption));
     auto has = [&s](const char* sub) { return s.find(sub) != std::string::npos; };
@@ -356,10 +384,13 @@ double StepTargetAvgWithRamp(double tSec, std::span<const TStepPt> steps, double
         const double level = steps[i].IMaxA;
         const double dt = std::max(0.0, tSec - steps[i].tMin * 60);
         const double tau = std::max(level >= y ? TauUpS : TauDnS, 1e-6);
-        const double x = dt / tau;
-        // Past ~745 time constants e^-x underflows to 0 anyway; skipping the call keeps long
-        // sessions (every earlier step long settled) cheap.
-        y = x > 746 ? level : level + (y - level) * std::exp(-x);
+        // A settled step gives exactly its level: past ~746 time constants e^-x is 0, and past
+        // 40 the remaining gap (below 12 x the level) times e^-x is under half an ulp of the
+        // level, so the sum rounds to the level anyway. Skipping the division and the exp keeps
+        // long sessions (every earlier step long settled) cheap.
+        const double gap = y - level;
+        const bool settled = dt > 746 * tau || (dt > 40 * tau && std::fabs(gap) < 12 * std::fabs(level));
+        y = settled ? level : level + gap * std::exp(-(dt / tau));
     }
     return y;
 }
@@ -409,14 +440,20 @@ Fixed4 RescaleMeanA(bool chemValid, std::span<const double> table, double lutLo,
     return mean.Raw() >= 1 ? mean : Fixed4();
 }
 
+double ScheduledTargetA(double tSec, const TTargetSettings& s) {
+    if (s.Steps.empty()) return s.ImaxLim;
+    const int n = s.ActiveSources > 0 ? s.ActiveSources : 4;
+    const double total = StepTargetAvgWithRamp(tSec, s.Steps, s.StepTauUpS, s.StepTauDnS);
+    return total > 0 ? total / n : 0.0;
+}
+
 double TargetFromRaw(double raw, double tSec, const TTargetSettings& s, TCommandLagState& lag) {
-    double tgt = s.ImaxLim;
-    if (!s.Steps.empty()) {
-        const int n = s.ActiveSources > 0 ? s.ActiveSources : 4;
-        const double total = StepTargetAvgWithRamp(tSec, s.Steps, s.StepTauUpS, s.StepTauDnS);
-        tgt = total > 0 ? total / n : 0.0;
-    }
-    double y = raw * GlobalRampEnvelope(tSec, s.RampOn, s.RampUpS, s.RampDnS, s.TotalSecs);
+    const double tgt = ScheduledTargetA(tSec, s);
+    const double y = raw * GlobalRampEnvelope(tSec, s.RampOn, s.RampUpS, s.RampDnS, s.TotalSecs);
+    return TargetAfterLag(y, tSec, tgt, s, lag);
+}
+
+double TargetAfterLag(double y, double tSec, double tgt, const TTargetSettings& s, TCommandLagState& lag) {
     y = CommandLagStep(lag, y, tSec, s.RespMs);
     if (!(tgt > 0)) return 0;
     if (s.MeanA > 0) y = y * tgt / s.MeanA;

@@ -198,6 +198,8 @@ struct TRawPattern {
     TCcCvParams CcCv;
 };
 double RawPatternAt(const TRawPattern& p, double tSec);
+// RawPatternAt at n times t[0..n) into out[0..n).
+void RawPatternBlock(const TRawPattern& p, const double* t, double* out, int n);
 
 // Pattern type name for a pattern tab's caption ("Superpulse" -> "superpulse",
 // "Trapezoid" -> "ramped_square", the CC_CV tab and unknown captions -> "sinusoidal").
@@ -266,3 +268,8 @@ struct TTargetSettings {
 // one), ramp envelope, command lag, 0 A when the target is not positive, rescaling of the mean
 // to the target, then the clamps (lower first, so the upper wins when they cross).
 double TargetFromRaw(double raw, double tSec, const TTargetSettings& s, TCommandLagState& lag);
+// TargetFromRaw in two parts: the per-source target of the schedule (ImaxLim without one),
+// which depends on the time alone, and the stages from the lag on, applied to the raw value
+// already through the ramp envelope.
+double ScheduledTargetA(double tSec, const TTargetSettings& s);
+double TargetAfterLag(double y, double tSec, double tgt, const TTargetSettings& s, TCommandLagState& lag);

@@ -15,16 +15,9 @@
 #include "docs/uPatternJson.h"
 #include "sim/RunStatus.h"
 #include "sim/uPatternEngine.h"
+#include "sim/uSessionLength.h"
 #include "ui/Application.h"
 #include "ui/EditValues.h"
-
-namespace {
-// The smallest and largest value seen by a trace point so far.
-void Widen(double& lo, double& hi, double v) {
-    if (v < lo) lo = v;
-    if (v > hi) hi = v;
-}
-}  // namespace
 
 double TFormPreview::RespMsToFsHz(double RespMs) { return 1000.0 / std::max(RespMs, 0.1); }
 double TFormPreview::FsHzToRespMs(double FsHz) { return 1000.0 / std::max(FsHz, 1e-9); }
@@ -107,15 +100,29 @@ void TFormPreview::RecalcSimTimebase() {
     FAlphaI = 1.0 - std::exp(-FDtSim / tau);
 }
 
-void TFormPreview::btnStartClick() {
-    // Everything that can fail (the documents and the reference wave) is built into locals
-    // before the previous run is cleared, so a failed Start keeps that run's session, wave,
-    // trace, chemistry and engine for the charts and exports (the preparation steps before
-    // the documents, such as stopping the timer and reading the limits, have happened).
-    // Releasing the engine and clearing the run therefore come after the documents have
-    // loaded; nothing in between reads them.
+// What Start builds before the previous run gives way: the session document, the chemistry
+// document and the reference wave.
+struct TFormPreview::TRunDocuments {
+    std::unique_ptr<TSimRoot> Sim;
+    std::unique_ptr<TChemRoot> Chem;
+    std::vector<double> Wave;
+};
 
-    // 1. Preparation.
+void TFormPreview::btnStartClick() {
+    // Everything that can fail (the documents and the reference wave) is built before the
+    // previous run is cleared, so a failed Start keeps that run's session, wave, trace,
+    // chemistry and engine for the charts and exports (the preparation steps before the
+    // documents, such as stopping the timer and reading the limits, have happened).
+    PrepareRunStart();
+    const double packSecs = EstimateRunLengthFromUI();
+    TRunDocuments docs = LoadRunDocuments();
+    ReplacePreviousRun(std::move(docs), packSecs);
+    ApplyRunLimits();
+    ResetRunViews();
+    StartRunEngine();
+}
+
+void TFormPreview::PrepareRunStart() {
     tmPlay->SetEnabled(false);
     FIsRunning = false;
     FLastUiTick = TheHost().TickCountMs();
@@ -129,58 +136,59 @@ void TFormPreview::btnStartClick() {
     IminLim = EditF(EdClampMin, IminLim);
     if (FChemValid && FPackLoaded) WriteIStep(ActivePSCount());
     FCmdLag.FPrevIOutInit = false;
+}
 
-    // 2. Session length from the pack and the state-of-charge window.
-    double packSecs = 0;
-    if (FPackLoaded) {
-        const int nAct = ActivePSCount();
-        const double V = PackVoltageOr400(FActivePack);
-        const double Q = FActivePack.UsableKWh * 1000.0 / V * 3600.0;
-        const double init = std::clamp(EditF(edInitSOC, 20), 0.0, 99.0);
-        const double target = std::clamp(EditF(edTargetSOC, 80), 1.0, 100.0);
-        const double dSoc = (target - init) / 100.0;
-        double mean;
-        if (FChemValid && FrefAvgA > 1e-9) {
-            mean = FrefAvgA * nAct;
-        } else {
-            const double perPS = FChemImax > 0 ? FChemImax : FActivePack.EstMaxKW * 1000.0 / V / nAct;
-            mean = perPS * nAct * 0.65;
-        }
-        packSecs = mean > 0 ? dSoc * Q / mean * 1.5 : 3600;
-        packSecs = std::max(packSecs, 60.0);
-        EdTotalMs->SetText(FormatFloat("0.#", packSecs / 60.0));
-    }
+double TFormPreview::EstimateRunLengthFromUI() {
+    if (!FPackLoaded) return 0;
+    TSessionLengthInputs in;
+    in.UsableKWh = FActivePack.UsableKWh;
+    in.PackV = PackVoltageOr400(FActivePack);
+    in.InitSocPct = EditF(edInitSOC, 20);
+    in.TargetSocPct = EditF(edTargetSOC, 80);
+    in.ActiveSources = ActivePSCount();
+    in.TemplateMean = FChemValid;
+    in.RefAvgA = FrefAvgA;
+    in.TemplateImaxA = FChemImax;
+    in.EstMaxKW = FActivePack.EstMaxKW;
+    const double secs = EstimateSessionSecs(in);
+    EdTotalMs->SetText(FormatFloat("0.#", secs / 60.0));
+    return secs;
+}
 
-    // 3. Building the run: the session from the settings, its documents and the wave.
+TFormPreview::TRunDocuments TFormPreview::LoadRunDocuments() {
     TWqFacade& facade = Facade();
-    std::unique_ptr<TSimRoot> sim = facade.BuildSimFromUI();
-    TWqFacade::NormalizeSim(sim.get());
-    auto pattern = facade.LoadPattern(sim->FRefs->FPatternFile);
-    auto chem = facade.LoadChem(sim->FRefs->FChemFile);
-    auto defaults = facade.LoadDefaults(sim->FRefs->FDefaultsFile);
-    auto cal = facade.LoadCal(sim->FRefs->FCalFile);
+    TRunDocuments d;
+    d.Sim = facade.BuildSimFromUI();
+    TWqFacade::NormalizeSim(d.Sim.get());
+    auto pattern = facade.LoadPattern(d.Sim->FRefs->FPatternFile);
+    d.Chem = facade.LoadChem(d.Sim->FRefs->FChemFile);
+    auto defaults = facade.LoadDefaults(d.Sim->FRefs->FDefaultsFile);
+    auto cal = facade.LoadCal(d.Sim->FRefs->FCalFile);
     if (pattern->FPattern) {
         ApplyUIToPatternType(*pattern);
         ApplyUIToPatternValues(*pattern);
     }
-    std::vector<double> wave = BuildReferenceWave(pattern.get(), sim.get(), cal.get());
+    d.Wave = BuildReferenceWave(pattern.get(), d.Sim.get(), cal.get());
+    return d;  // pattern, defaults and calibration end with Start
+}
 
-    // All documents are in: the previous run gives way.
+void TFormPreview::ReplacePreviousRun(TRunDocuments&& docs, double packSecs) {
     FPSEngine.reset();
     ClearForNewRun();
     StopRun();
     FSim.reset();
     FHasStepProc = false;
-    FWave = std::move(wave);
-    FSim = std::move(sim);
+    FWave = std::move(docs.Wave);
+    FSim = std::move(docs.Sim);
     FFs = std::max(FSim->FTimebase->FFsHz, 1.0);
     FTotalSecs = FPackLoaded ? packSecs : FSim->FTimebase->FTTotalS;
     if (!(FTotalSecs > 0)) FTotalSecs = 660;
-    GChem = std::move(chem);  // pattern, defaults and calibration end with Start
+    GChem = std::move(docs.Chem);
     FChemP = TChemParams{};
     DefaultChem_LFP(FChemP);
+}
 
-    // Current and voltage limits.
+void TFormPreview::ApplyRunLimits() {
     if (FPackLoaded && (FChemILimitMaxA > 0 || FActivePack.EstMaxKW > 0)) {
         const int nAct = ActivePSCount();
         const double V = PackVoltageOr400(FActivePack);
@@ -203,14 +211,17 @@ void TFormPreview::btnStartClick() {
         VmaxLim = 4.2;
         VminLim = 1.0;
     }
+}
 
+void TFormPreview::ResetRunViews() {
     ResetCharts();
     SetupAxes(FTotalSecs);
     FSeriesReady = false;
     EnsureSeries();
     BindLiveSeries();  // ResetCharts has just cleared them
+}
 
-    // Time base.
+void TFormPreview::StartRunEngine() {
     UpdateSamplingFromUI();
     const double tau = std::max(FResponseMs / 1000.0, 1e-4);
     FDtSim = std::max(std::min(tau, 0.02), 1e-4);
@@ -223,12 +234,14 @@ void TFormPreview::btnStartClick() {
         v->assign(SESSION_TRACE_LEN, 0.0);
     FTargetReachedT = -1;
     FTempC = EditF(edTempC, 25);
+    FPeakTempC = FTempC;
     FSimSOC = std::clamp(EditF(edInitSOC, 20) / 100.0, 0.0, 1.0);
 
     const double f = std::max(GetPatternFreqHzFromUI(), 0.001);
     FPSEngine = std::make_unique<TPSEngine>();
     const auto configs = ReadPSConfigFromUI();
-    FPSEngine->Init(1.0 / f, FDtSim, configs, 35.0);
+    FPSEngine->Init(1.0 / f, FDtSim, configs, kSourceHistorySec);
+    FRunSync = TRunEngineSync{};  // the engine re-reads every setting at the first step
     ShowRunLimits(configs);
 
     FIsRunning = true;
@@ -236,53 +249,61 @@ void TFormPreview::btnStartClick() {
     tmPlay->SetEnabled(true);
 }
 
+void TFormPreview::SyncRunEngine() {
+    RefreshTargetCache();
+    TRunEngineSync& sync = FRunSync;
+    if (sync.UiVersion != FUiVersion) {
+        sync.UiVersion = FUiVersion;
+        sync.AmbientC = EditF(edTempC, 25);
+        sync.TargetSOC = EditF(edTargetSOC, 80) / 100.0;
+    }
+    TSessionSettings s;
+    s.DtSec = FDtSim;
+    s.TotalSecs = FTotalSecs;
+    s.AmbientC = sync.AmbientC;
+    s.TargetSOC = sync.TargetSOC;
+    const bool socActive = FPackLoaded && FActivePack.UsableKWh > 0;
+    s.PackChargeAs = socActive ? FActivePack.UsableKWh * 1000.0 / std::max(FActivePack.NominalV, 1.0) * 3600.0 : 0;
+    s.AlphaI = FAlphaI;
+    s.ImaxLim = ImaxLim;
+    FRunEngine.SetSettings(s);
+    const TTargetSource& src = FTargetCache.Source;
+    if (sync.TargetGeneration != FTargetCache.Generation) {
+        sync.TargetGeneration = FTargetCache.Generation;
+        FRunEngine.SetTarget(src);
+    } else {
+        FRunEngine.SetTargetLimits(src.Settings.TotalSecs, src.Settings.IminLim, src.Settings.ImaxLim);
+    }
+}
+
+TSessionTraceView TFormPreview::SessionTraceView() {
+    size_t cap = FSessionT.size();
+    for (const auto* v : {&FSessionI, &FSessionV, &FSessionTemp, &FSessionIMin, &FSessionIMax})
+        cap = std::min(cap, v->size());
+    return TSessionTraceView{FSessionT.data(),    FSessionI.data(),    FSessionV.data(),
+                             FSessionTemp.data(), FSessionIMin.data(), FSessionIMax.data(),
+                             int(std::min<size_t>(cap, SESSION_TRACE_LEN)), &FSessionCount};
+}
+
 void TFormPreview::StepSim(int StepsToRun) {
     if (!FPSEngine) return;
-    const double Tamb = EditF(edTempC, 25);
-    const bool socActive = FPackLoaded && FActivePack.UsableKWh > 0;
-    const double Q = socActive ? FActivePack.UsableKWh * 1000.0 / std::max(FActivePack.NominalV, 1.0) * 3600.0 : 1;
-    constexpr double R = 0.01, Rth = 0.05, Cth = 50000.0;
-    const double tauTh = std::max(Rth * Cth, 1e-6);
-    const double spacing = FTotalSecs / 2999.0;
-    auto fraction = [this](double) {
-        return ImaxLim > 1e-9 ? std::clamp(CurrentAtTime(FSimT) / ImaxLim, 0.0, 1.0) : 0.0;
-    };
-
-    for (int k = 0; k < StepsToRun; ++k) {
-        if (FSimT >= FTotalSecs) break;
-        const double iCmd = CurrentAtTime(FSimT);
-        FIout += FAlphaI * (iCmd - FIout);
-        const double P = FIout * FIout * R;
-        const double Tinf = Tamb + P * Rth;
-        FTempC += (Tinf - FTempC) * FDtSim / tauTh;
-
-        const TEpumpOutput out = FPSEngine->Step(fraction);
-
-        if (socActive) {
-            FSimSOC = std::clamp(FSimSOC + out.TotalI * FDtSim / Q, 0.0, 1.0);
-            const double target = EditF(edTargetSOC, 80) / 100.0;
-            if (target <= FSimSOC) {
-                FTargetReachedT = FSimT + FDtSim;
-                FSimT = FTotalSecs;
-                break;
-            }
-        }
-
-        if (FSessionCount < SESSION_TRACE_LEN && FTotalSecs > 0 &&
-            (FSessionCount == 0 || FSimT >= FSessionT[size_t(FSessionCount - 1)] + spacing)) {
-            const size_t j = size_t(FSessionCount);
-            FSessionT[j] = FSimT;
-            FSessionI[j] = out.TotalI;
-            FSessionV[j] = out.TotalV;
-            FSessionTemp[j] = FTempC;
-            FSessionIMin[j] = FSessionIMax[j] = out.TotalI;
-            ++FSessionCount;
-        } else if (FSessionCount > 0) {
-            const size_t j = size_t(FSessionCount - 1);
-            Widen(FSessionIMin[j], FSessionIMax[j], out.TotalI);
-        }
-        FSimT += FDtSim;
-    }
+    SyncRunEngine();
+    TSessionState st;
+    st.T = FSimT;
+    st.IOut = FIout;
+    st.TempC = FTempC;
+    st.SOC = FSimSOC;
+    st.TargetReachedT = FTargetReachedT;
+    st.PeakTempC = FPeakTempC;
+    st.Lag = FCmdLag;
+    FRunEngine.Run(st, *FPSEngine, SessionTraceView(), StepsToRun);
+    FSimT = st.T;
+    FIout = st.IOut;
+    FTempC = st.TempC;
+    FSimSOC = st.SOC;
+    FTargetReachedT = st.TargetReachedT;
+    FPeakTempC = st.PeakTempC;
+    FCmdLag = st.Lag;
 }
 
 void TFormPreview::tmPlayTimer() {

@@ -1,6 +1,6 @@
-// Target current of the run: the active tab's shape through the schedule, ramp, lag,
-// rescaling and clamp stages. Runs up to twice per simulation step, so the settings are
-// parsed once and re-read only when a control changes (UiVersion moves).
+// Target current of the window: the active tab's shape through the schedule, ramp, lag,
+// rescaling and clamp stages. The settings are parsed once and re-read only when a control
+// changes (UiVersion moves); the run engine takes its copy from here.
 #include "app/TFormPreview.h"
 #include "common/NumParse.h"
 #include "ui/EditValues.h"
@@ -9,12 +9,13 @@ void TFormPreview::RefreshTargetCache() {
     TTargetCache& c = FTargetCache;
     if (c.UiVersion != FUiVersion) {
         c.UiVersion = FUiVersion;
-        c.Pattern = ReadPatternSettings(false);
+        ++c.Generation;
+        c.Source.Pattern = ReadPatternSettings(false);
         c.NoPage = !PcParams || !PcParams->ActivePage();
         // The chemistry kind of the document panel plays the template on every tab.
         c.ForceChemLut = CurrentJsonKind() == jkChem;
 
-        TTargetSettings& s = c.Settings;
+        TTargetSettings& s = c.Source.Settings;
         if (!edtIStep || !ParseISteps(edtIStep->Text(), s.Steps)) s.Steps.clear();
         const double ru = EditF(edtRU, 60);
         const double rd = EditF(edtRD, 60);
@@ -33,12 +34,13 @@ void TFormPreview::RefreshTargetCache() {
     if (!c.MeanValid || c.ChemVersion != FChemVersion || c.ChemValid != FChemValid || c.LutData != FChemLUT.data() ||
         c.LutSize != FChemLUT.size() || c.ChemImin != FChemImin || c.ChemImax != FChemImax ||
         c.ChemCycleMs != FChemCycleMs || c.Imax != ImaxLim || c.RefAvg != FrefAvgA) {
-        TChemLutParams& lut = c.Pattern.ChemLut;
+        ++c.Generation;
+        TChemLutParams& lut = c.Source.Pattern.ChemLut;
         // The edits' defaults come from the template, so re-read them with its current values.
         lut.Lo = EditF(EdLUTMin, FChemImin);
         lut.Hi = EditF(EdLUTMax, FChemImax);
         lut.CycleMs = ResolveLutCycleMs(FChemCycleMs, EditF(EdLUTDur, FChemCycleMs));
-        c.Settings.MeanA = RescaleMeanA(FChemValid, FChemLUT, lut.Lo, lut.Hi, ImaxLim, FrefAvgA).ToDouble();
+        c.Source.Settings.MeanA = RescaleMeanA(FChemValid, FChemLUT, lut.Lo, lut.Hi, ImaxLim, FrefAvgA).ToDouble();
         c.ChemVersion = FChemVersion;
         c.ChemValid = FChemValid;
         c.LutData = FChemLUT.data();
@@ -50,29 +52,23 @@ void TFormPreview::RefreshTargetCache() {
         c.RefAvg = FrefAvgA;
         c.MeanValid = true;
     }
-    c.Pattern.ChemLut.Valid = FChemValid;
-    c.Pattern.ChemLut.Table = FChemLUT;
-    c.Settings.TotalSecs = FTotalSecs;
-    c.Settings.IminLim = IminLim;
-    c.Settings.ImaxLim = ImaxLim;
+    c.Source.Pattern.ChemLut.Valid = FChemValid;
+    c.Source.Pattern.ChemLut.Table = FChemLUT;
+    c.Source.Settings.TotalSecs = FTotalSecs;
+    c.Source.Settings.IminLim = IminLim;
+    c.Source.Settings.ImaxLim = ImaxLim;
+    c.Source.NoShape = c.NoPage && !(c.ForceChemLut && FChemValid);
+    c.Source.UseChemLut = !c.Source.NoShape && c.ForceChemLut && FChemValid;
 }
 
 double TFormPreview::CurrentAtTime(double tSec) {
     RefreshTargetCache();
-    const TTargetCache& c = FTargetCache;
-    double raw;
-    if (c.NoPage && !(c.ForceChemLut && FChemValid))
-        raw = 0;  // no pattern page: no shape
-    else if (c.Pattern.Kind == TPatternKind::ChemLut || (c.ForceChemLut && FChemValid))
-        raw = ::ChemLutAtTime(c.Pattern.ChemLut, tSec);
-    else
-        raw = RawPatternAt(c.Pattern, tSec);
-    return TargetFromRaw(raw, tSec, c.Settings, FCmdLag);
+    return FTargetCache.Source.At(tSec, FCmdLag);
 }
 
 double TFormPreview::ChemLutAtTime(double tSec) {
     RefreshTargetCache();
-    return ::ChemLutAtTime(FTargetCache.Pattern.ChemLut, tSec);
+    return ::ChemLutAtTime(FTargetCache.Source.Pattern.ChemLut, tSec);
 }
 
 double TFormPreview::CalcCC_CV_Current(double tSec) {

@@ -1,0 +1,117 @@
+#pragma once
+// Session engine: the physics of one charging run without a window. Prepared once from a
+// small settings record, the target-current source and the power-source configurations, it
+// advances the run in fixed time steps: command filter, lumped thermal model, state-of-charge
+// integration with the end at the target, and the decimated session trace.
+//
+// Stepping never allocates and evaluates the target current once per step. The window runs
+// its sessions through it (and refreshes the settings when a control changes); the batch
+// runner drives it headless.
+#include <array>
+#include <span>
+#include <vector>
+
+#include "power/uPSEngine.h"
+#include "sim/PatternShapes.h"
+
+// The target current of a run, prepared from the pattern tab and the template: the raw shape
+// followed by the schedule, ramp, lag, rescaling and clamp stages.
+struct TTargetSource {
+    TRawPattern Pattern;
+    TTargetSettings Settings;
+    bool NoShape = false;     // no pattern page and no template: the raw shape is 0
+    bool UseChemLut = false;  // a loaded template plays whatever the pattern tab
+
+    // Target current at tSec; advances the command lag.
+    double At(double tSec, TCommandLagState& lag) const {
+        double raw;
+        if (NoShape) raw = 0;
+        else if (UseChemLut) raw = ChemLutAtTime(Pattern.ChemLut, tSec);
+        else raw = RawPatternAt(Pattern, tSec);
+        return TargetFromRaw(raw, tSec, Settings, lag);
+    }
+    // The stages that depend on the time alone, over a block of times: y = the raw shape
+    // through the ramp envelope, tgt = the schedule's per-source target. TargetAfterLag then
+    // finishes each value in order; together they give At exactly.
+    void Block(const double* t, double* y, double* tgt, int n) const;
+};
+
+struct TSessionSettings {
+    double DtSec = 0.02;       // simulation step
+    double TotalSecs = 0;      // session length; the run ends there
+    double AmbientC = 25;
+    double TargetSOC = 0.8;    // fraction; the run ends when the state of charge reaches it
+    double PackChargeAs = 0;   // usable pack charge in ampere-seconds; 0: no charge tracking
+    double AlphaI = 1;         // output filter coefficient per step
+    double ImaxLim = 0;        // run's upper current limit: the sources' full-scale target
+    // Lumped pack model: series resistance for the ohmic heat, thermal resistance and capacity.
+    double R_Ohm = 0.01, Rth_KperW = 0.05, Cth_JperK = 50000.0;
+};
+
+// What changes from step to step.
+struct TSessionState {
+    double T = 0;                // simulated time of the next step, s
+    double IOut = 0;             // filtered command current, A
+    double TempC = 25;           // pack temperature
+    double SOC = 0;              // fraction
+    double TargetReachedT = -1;  // time the target charge was reached; -1 while not reached
+    double PeakTempC = -1e300;   // highest pack temperature of the run so far
+    TCommandLagState Lag;
+};
+
+// The decimated session trace: up to Cap points spaced TotalSecs / 2999 apart, each with the
+// range of total currents seen until the next point. The arrays are owned by the caller.
+struct TSessionTraceView {
+    double *T = nullptr, *I = nullptr, *V = nullptr, *Temp = nullptr, *IMin = nullptr, *IMax = nullptr;
+    int Cap = 0;
+    int* Count = nullptr;
+};
+
+// A trace that owns its arrays, for runs without a window.
+struct TSessionTrace {
+    static constexpr int Len = 3000;
+    std::vector<double> T, I, V, Temp, IMin, IMax;
+    int Count = 0;
+    void Reset();
+    TSessionTraceView View();
+};
+
+class TSessionEngine {
+public:
+    // Settings and target; also mid-run, when the state and the sources carry on.
+    void SetSettings(const TSessionSettings& s);
+    void SetTarget(const TTargetSource& target);
+    // The target's session length and clamps alone, without copying its tables.
+    void SetTargetLimits(double totalSecs, double iminLim, double imaxLim);
+    const TSessionSettings& Settings() const { return FSet; }
+    const TTargetSource& Target() const { return FTarget; }
+
+    // Up to steps steps of the run in st, the power sources stepped with the target's
+    // fraction of ImaxLim, recording into tr. Stops early at the end of the session or when the
+    // target charge is reached (then T is set to TotalSecs). Returns the steps taken.
+    int Run(TSessionState& st, TPSEngine& sources, const TSessionTraceView& tr, int steps);
+    bool Finished(const TSessionState& st) const { return st.T >= FSet.TotalSecs; }
+
+private:
+    TSessionSettings FSet;
+    TTargetSource FTarget;
+    double FTauTh = 2500;
+};
+
+// The sources' delay line keeps as much history as the window's live charts show, so a run
+// with and without the window steps alike.
+constexpr double kSourceHistorySec = 35.0;
+
+// A whole session without a window.
+struct THeadlessSession {
+    TSessionEngine Engine;
+    TPSEngine Sources;
+    TSessionState State;
+    TSessionTrace Trace;
+    // Settings, target and sources (with the pattern cycle for their phases); state and trace
+    // start afresh at the initial charge and the ambient temperature.
+    void Prepare(const TSessionSettings& s, const TTargetSource& target, std::span<const TPSConfig> sources,
+                 double cycleSec, double initSOC);
+    // Runs from State to the end of the session.
+    void RunToEnd();
+};

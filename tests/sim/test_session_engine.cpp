@@ -1,0 +1,209 @@
+// The session engine alone (no window), and a window run against an engine run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/uSessionEngine.h"
+#include "sim/uSessionLength.h"
+#include "support/AllocCounter.h"
+#include "support/RunFixture.h"
+
+namespace {
+// A constant target of `amps` per source: the CC/CV shape with no schedule, ramp, lag or
+// rescaling, clamped to 0..imax.
+TTargetSource ConstantTarget(double amps, double imax) {
+    TTargetSource t;
+    t.Pattern.Kind = TPatternKind::CcCv;
+    t.Pattern.CcCv.CcA = amps;
+    t.Settings.ImaxLim = imax;
+    t.Settings.IminLim = 0;
+    t.Settings.RespMs = 0;
+    return t;
+}
+
+// Four sources that deliver 0..imax each, so the total is 4 x the target.
+std::array<TPSConfig, MAX_PS> Sources(double imax) {
+    std::array<TPSConfig, MAX_PS> c{};
+    for (auto& s : c) {
+        s = DefaultPSConfig();
+        s.ImaxA = imax;
+        s.IminA = 0;
+    }
+    return c;
+}
+
+TSessionSettings Settings(double dt, double total) {
+    TSessionSettings s;
+    s.DtSec = dt;
+    s.TotalSecs = total;
+    s.AmbientC = 25;
+    s.ImaxLim = 100;
+    s.AlphaI = 1;
+    return s;
+}
+}  // namespace
+
+TEST(SessionEngine, ThermalStepResponseApproachesTheSteadyRise) {
+    // 50 A through 0.01 ohm heats 25 W; 0.05 K/W gives a 1.25 K rise with tau = 2500 s.
+    THeadlessSession run;
+    run.Prepare(Settings(0.5, 7500), ConstantTarget(50, 100), Sources(100), 1.0, 0.2);
+    run.RunToEnd();
+    const double rise = 50.0 * 50.0 * 0.01 * 0.05;
+    EXPECT_NEAR(run.State.TempC - 25, rise * (1 - std::exp(-3.0)), rise * 1e-3);
+    EXPECT_DOUBLE_EQ(run.State.PeakTempC, run.State.TempC);  // heating only: the end is the peak
+    // One trace point every TotalSecs / 2999, each with the temperature of its step.
+    const auto& tr = run.Trace;
+    ASSERT_GT(tr.Count, 2400);  // points fall on whole steps: every 3 s here
+    const double at = tr.T[1500];
+    EXPECT_NEAR(tr.Temp[1500] - 25, rise * (1 - std::exp(-at / 2500)), rise * 2e-3);
+}
+
+TEST(SessionEngine, ChargeIntegratesTheTotalAndTheRunEndsAtTheTarget) {
+    // 4 sources x 25 A = 100 A into 36 000 A·s (10 Ah): 20 % -> 80 % takes 216 s.
+    TSessionSettings s = Settings(0.01, 3600);
+    s.PackChargeAs = 36000;
+    s.TargetSOC = 0.8;
+    THeadlessSession run;
+    run.Prepare(s, ConstantTarget(25, 100), Sources(100), 1.0, 0.2);
+
+    TSessionTraceView view = run.Trace.View();
+    EXPECT_EQ(run.Engine.Run(run.State, run.Sources, view, 10000), 10000);  // 100 s
+    EXPECT_NEAR(run.State.SOC, 0.2 + 100.0 * 100 / 36000, 1e-9);
+    EXPECT_DOUBLE_EQ(run.State.TargetReachedT, -1);
+
+    run.RunToEnd();
+    EXPECT_NEAR(run.State.TargetReachedT, 216.0, 0.011);
+    EXPECT_GE(run.State.SOC, 0.8);
+    EXPECT_DOUBLE_EQ(run.State.T, 3600);  // the run is over
+    EXPECT_EQ(run.Engine.Run(run.State, run.Sources, view, 100), 0);
+}
+
+TEST(SessionEngine, TraceSpacingAndEnvelope) {
+    // A sine of 1 Hz stepped at 10 ms over 600 s: each trace point stands for ~20 steps whose
+    // currents the band spans.
+    TTargetSource t = ConstantTarget(0, 10);
+    t.Pattern.Kind = TPatternKind::Sine;
+    t.Pattern.Sine.Min = 1;
+    t.Pattern.Sine.Max = 9;
+    t.Pattern.Sine.FreqHz = 1;
+    TSessionSettings s = Settings(0.01, 600);
+    s.ImaxLim = 10;  // the sources follow the target: 4 x 1..9 A
+    THeadlessSession run;
+    run.Prepare(s, t, Sources(10), 1.0, 0.5);
+    run.RunToEnd();
+    const auto& tr = run.Trace;
+    const double spacing = 600.0 / 2999;
+    ASSERT_LE(tr.Count, 3000);
+    ASSERT_GE(tr.Count, int(600 / (spacing + 0.01)));
+    double widest = 0;
+    for (int i = 1; i < tr.Count; ++i) {
+        const double gap = tr.T[size_t(i)] - tr.T[size_t(i - 1)];
+        ASSERT_GE(gap, spacing - 1e-9) << i;
+        ASSERT_LT(gap, spacing + 0.01 + 1e-9) << i;
+        ASSERT_LE(tr.IMin[size_t(i)], tr.I[size_t(i)]);
+        ASSERT_GE(tr.IMax[size_t(i)], tr.I[size_t(i)]);
+        widest = std::max(widest, tr.IMax[size_t(i)] - tr.IMin[size_t(i)]);
+    }
+    // A fifth of a period around a zero crossing spans 32 x sin(pi / 5) of the 4 x 8 A swing.
+    EXPECT_NEAR(widest, 32.0 * std::sin(M_PI / 5), 1.0);
+}
+
+TEST(SessionEngine, SteppingAllocatesNothing) {
+    TTargetSource t = ConstantTarget(10, 100);
+    t.Settings.Steps = {{0, 40}, {1, 80}};  // schedule, ramp and lag all active
+    t.Settings.RampOn = true;
+    t.Settings.RespMs = 5;
+    THeadlessSession run;
+    run.Prepare(Settings(0.001, 120), t, Sources(100), 0.2, 0.2);
+    const TSessionTraceView view = run.Trace.View();
+    AllocationCounter counter;
+    run.Engine.Run(run.State, run.Sources, view, 100000);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_NEAR(run.State.T, 100.0, 1e-6);
+}
+
+TEST(SessionLength, EstimateFromThePackAndTheWindow) {
+    struct Case {
+        TSessionLengthInputs in;
+        double secs;
+    };
+    TSessionLengthInputs base;
+    base.UsableKWh = 40;  // 100 Ah at 400 V
+    base.PackV = 400;
+    base.InitSocPct = 20;
+    base.TargetSocPct = 80;
+    base.ActiveSources = 4;
+    base.EstMaxKW = 40;  // 25 A per source, 65 A mean in all
+    const double Q = 40000.0 / 400 * 3600;
+    Case c1{base, 0.6 * Q / 65 * 1.5};
+    Case c2{base, 0};
+    c2.in.TemplateMean = true;  // the wave's mean per source counts
+    c2.in.RefAvgA = 10;
+    c2.secs = 0.6 * Q / 40 * 1.5;
+    Case c3{base, 0};
+    c3.in.TemplateImaxA = 50;  // the template's limit replaces the pack's power
+    c3.secs = 0.6 * Q / 130 * 1.5;
+    Case c4{base, 3600};
+    c4.in.EstMaxKW = 0;  // no mean current: an hour
+    Case c5{base, 60};
+    c5.in.InitSocPct = 79.99;  // a tiny window still lasts a minute
+    Case c6{base, 0.99 * Q / 65 * 1.5};
+    c6.in.InitSocPct = -5;  // limited to 0..99 and 1..100
+    c6.in.TargetSocPct = 150;
+    c6.secs = 1.0 * Q / 65 * 1.5;
+    for (const Case& c : {c1, c2, c3, c4, c5, c6}) EXPECT_NEAR(EstimateSessionSecs(c.in), c.secs, 1e-6);
+}
+
+// The window steps the same engine in timer-sized chunks, taking the state in and out each
+// time: its run must match one straight engine run bit for bit.
+class SessionEngineWindow : public RunFixture {};
+
+TEST_F(SessionEngineWindow, WindowRunEqualsEngineRun) {
+    ApplySmallPack(1.0, 150);
+    f->edtIStep->SetText("");  // the run's limit per source, so the target is reached quickly
+    f->edtFs->SetText("2");
+    f->edInitSOC->SetText("30");
+    f->edTargetSOC->SetText("45");
+    f->btnStartClick();
+    ASSERT_TRUE(f->FIsRunning);
+
+    // The engine run from the same start: settings, target and sources as the window has them.
+    f->SyncRunEngine();
+    THeadlessSession run;
+    run.Prepare(f->FRunEngine.Settings(), f->FRunEngine.Target(), f->ReadPSConfigFromUI(),
+                f->FPSEngine->CycleSec(), f->FSimSOC);
+    run.State.Lag = f->FCmdLag;
+
+    RunToEnd();
+    run.RunToEnd();
+    ASSERT_GE(f->FTargetReachedT, 0);
+    EXPECT_EQ(run.State.TargetReachedT, f->FTargetReachedT);
+    EXPECT_EQ(run.State.SOC, f->FSimSOC);
+    EXPECT_EQ(run.State.TempC, f->FTempC);
+    ASSERT_EQ(run.Trace.Count, f->FSessionCount);
+    for (int i = 0; i < f->FSessionCount; ++i) {
+        const size_t j = size_t(i);
+        ASSERT_EQ(run.Trace.T[j], f->FSessionT[j]) << i;
+        ASSERT_EQ(run.Trace.I[j], f->FSessionI[j]) << i;
+        ASSERT_EQ(run.Trace.IMin[j], f->FSessionIMin[j]) << i;
+        ASSERT_EQ(run.Trace.IMax[j], f->FSessionIMax[j]) << i;
+        ASSERT_EQ(run.Trace.Temp[j], f->FSessionTemp[j]) << i;
+    }
+}
+
+TEST_F(SessionEngineWindow, EditsDuringARunReachTheNextStep) {
+    ApplySmallPack(80, 150);
+    f->edTargetSOC->SetText("100");
+    f->btnStartClick();
+    Tick(3);
+    const double before = f->FTempC;
+    f->edTempC->SetText("60");  // hotter ambient: the pack warms from the next step on
+    f->StepSim(1000);
+    EXPECT_GT(f->FTempC, before + 0.001);
+
+    f->edTargetSOC->SetText("1");  // a target already passed ends the run at the next step
+    f->StepSim(1);
+    EXPECT_GE(f->FTargetReachedT, 0);
+    EXPECT_DOUBLE_EQ(f->FSimT, f->FTotalSecs);
+}
