@@ -1,6 +1,7 @@
 #include "power/uPSEngine.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/Rounding.h"
 
@@ -26,10 +27,19 @@ void TPSEngine::Init(double ACycleSec, double ADtSec, std::span<const TPSConfig>
     for (int i = 0; i < MAX_PS; ++i) {
         FCfg[i] = size_t(i) < ACfg.size() ? ACfg[size_t(i)] : DefaultPSConfig();
         RingInit(FRing[i], cap);
-        FRing[i].T = {};  // a source's sample times are the total's: same slots, same clock
         FDelaySteps[i] = DelaySteps(FCfg[i].PhasePct, FCycleSec, FDtSec);
     }
     RingInit(FRingTotal, cap);
+    // Only the sources' currents and the clock are stored: a source's voltage follows from its
+    // current and configuration, and the total from the four sources at the same slot, so they
+    // are worked out when a window is read. Half the memory traffic per step.
+    for (TPSRingBuffer& R : FRing) R.T = R.V = {};
+    FRingTotal.I = FRingTotal.V = {};
+}
+
+double TPSEngine::SourceVoltage(const TPSConfig& c, double I) {
+    const double V = c.VmaxV - I * c.R0_Ohm;
+    return V < 0 ? 0 : V;
 }
 
 void TPSEngine::RingInit(TPSRingBuffer& R, int32_t cap) {
@@ -93,8 +103,8 @@ void TPSEngine::StepCore(double p, TEpumpOutput* out, double& totalI, double& to
     if (++FFifoHead == FFifoCap) FFifoHead = 0;
     if (FFifoCount < FFifoCap) ++FFifoCount;
 
-    // The five histories share one capacity and are pushed together every step, so their
-    // heads move in step and one slot serves them all.
+    // The five histories share one capacity and move together every step, so one slot serves
+    // them all.
     const size_t slot = size_t(FRingTotal.Head);
     double sumI = 0, sumV = 0;
     for (int i = 0; i < MAX_PS; ++i) {
@@ -105,20 +115,15 @@ void TPSEngine::StepCore(double p, TEpumpOutput* out, double& totalI, double& to
         if (c.IminA > raw) I = c.IminA;  // the lower bound is tested first
         else if (raw > c.ImaxA) I = c.ImaxA;
         else I = raw;
-        double V = c.VmaxV - I * c.R0_Ohm;
-        if (V < 0) V = 0;
+        const double V = SourceVoltage(c, I);
         if (out) out->PS[size_t(i)] = TPSOutput{I, V, I * V / 1000.0};
-        TPSRingBuffer& R = FRing[size_t(i)];
-        R.I[slot] = I;
-        R.V[slot] = V;
+        FRing[size_t(i)].I[slot] = I;
         sumI += I;
         sumV += V;
     }
     totalI = sumI;
     totalV = sumV / MAX_PS;
     FRingTotal.T[slot] = FtSec;
-    FRingTotal.I[slot] = totalI;
-    FRingTotal.V[slot] = totalV;
     const int32_t head = FRingTotal.Head + 1 == FRingTotal.Cap ? 0 : FRingTotal.Head + 1;
     const int32_t held = FRingTotal.Count < FRingTotal.Cap ? FRingTotal.Count + 1 : FRingTotal.Cap;
     for (TPSRingBuffer* R : {&FRing[0], &FRing[1], &FRing[2], &FRing[3], &FRingTotal}) {
@@ -129,18 +134,21 @@ void TPSEngine::StepCore(double p, TEpumpOutput* out, double& totalI, double& to
     FtSec += FDtSec;
 }
 
-void TPSEngine::ReadWindow(const TPSRingBuffer& R, const std::vector<double>& T, double cutoff,
-                           std::vector<double>& OutT, std::vector<double>& OutI, std::vector<double>& OutV) {
+template <class Sample>
+void TPSEngine::ReadWindow(const TPSRingBuffer& R, double cutoff, Sample sample, std::vector<double>& OutT,
+                           std::vector<double>& OutI, std::vector<double>& OutV) const {
     if (R.Count <= 0 || R.Cap <= 0) return;
     OutT.reserve(size_t(R.Count));
     OutI.reserve(size_t(R.Count));
     OutV.reserve(size_t(R.Count));
+    const std::vector<double>& T = FRingTotal.T;
     for (int32_t k = 0; k < R.Count; ++k) {
         const size_t slot = size_t((int64_t(R.Head) - R.Count + k + R.Cap) % R.Cap);
         if (T[slot] >= cutoff) {
+            const auto [i, v] = sample(slot);
             OutT.push_back(T[slot]);
-            OutI.push_back(R.I[slot]);
-            OutV.push_back(R.V[slot]);
+            OutI.push_back(i);
+            OutV.push_back(v);
         }
     }
 }
@@ -151,7 +159,10 @@ void TPSEngine::GetWindow(int PSIdx, double WindowSec, std::vector<double>& OutT
     OutI.clear();
     OutV.clear();
     if (PSIdx < 0 || PSIdx >= MAX_PS) return;
-    ReadWindow(FRing[size_t(PSIdx)], FRingTotal.T, FtSec - WindowSec, OutT, OutI, OutV);
+    const TPSConfig& c = FCfg[size_t(PSIdx)];
+    const std::vector<double>& I = FRing[size_t(PSIdx)].I;
+    ReadWindow(FRing[size_t(PSIdx)], FtSec - WindowSec,
+               [&](size_t slot) { return std::pair{I[slot], SourceVoltage(c, I[slot])}; }, OutT, OutI, OutV);
 }
 
 void TPSEngine::GetTotalWindow(double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
@@ -159,7 +170,16 @@ void TPSEngine::GetTotalWindow(double WindowSec, std::vector<double>& OutT, std:
     OutT.clear();
     OutI.clear();
     OutV.clear();
-    ReadWindow(FRingTotal, FRingTotal.T, FtSec - WindowSec, OutT, OutI, OutV);
+    // Summed in the order of the step, so the figures equal the step's own.
+    ReadWindow(FRingTotal, FtSec - WindowSec, [this](size_t slot) {
+        double sumI = 0, sumV = 0;
+        for (int i = 0; i < MAX_PS; ++i) {
+            const double I = FRing[size_t(i)].I[slot];
+            sumI += I;
+            sumV += SourceVoltage(FCfg[size_t(i)], I);
+        }
+        return std::pair{sumI, sumV / MAX_PS};
+    }, OutT, OutI, OutV);
 }
 
 TPSConfig TPSEngine::GetConfig(int i) const {

@@ -108,9 +108,12 @@ private:
     TEpumpOutput StepWithFraction(double p);
     // The step itself; the sources' outputs are written to out when it is given.
     void StepCore(double p, TEpumpOutput* out, double& totalI, double& totalV);
-    // The samples of R (times from T) at or after cutoff, oldest first.
-    static void ReadWindow(const TPSRingBuffer& R, const std::vector<double>& T, double cutoff,
-                           std::vector<double>& OutT, std::vector<double>& OutI, std::vector<double>& OutV);
+    static double SourceVoltage(const TPSConfig& c, double I);
+    // The samples of R's slots whose time is at or after cutoff, oldest first; sample(slot)
+    // gives the current and voltage of a slot.
+    template <class Sample>
+    void ReadWindow(const TPSRingBuffer& R, double cutoff, Sample sample, std::vector<double>& OutT,
+                    std::vector<double>& OutI, std::vector<double>& OutV) const;
 
     std::array<TPSConfig, MAX_PS> FCfg{};
     std::array<TPSRingBuffer, MAX_PS> FRing{};

@@ -404,21 +404,6 @@ double GlobalRampEnvelope(double tSec, bool rampOn, double rampUpS, double rampD
     return 1;
 }
 
-double CommandLagStep(TCommandLagState& s, double y, double tSec, double respMs) {
-    if (!(respMs > 0)) return y;
-    const double tau = respMs / 1000;
-    if (!s.FPrevIOutInit) {
-        s.FPrevIOut = y;
-        s.FPrevIOutT = tSec;
-        s.FPrevIOutInit = true;
-        return s.FPrevIOut;
-    }
-    const double dt = std::clamp(tSec - s.FPrevIOutT, 0.0, 1.0);
-    const double a = std::min(dt / std::max(tau, 1e-6), 1.0);
-    s.FPrevIOut += a * (y - s.FPrevIOut);
-    s.FPrevIOutT = tSec;
-    return s.FPrevIOut;
-}
 
 Fixed4 LutMeanFixed4(std::span<const double> table) {
     if (table.empty()) return Fixed4();
@@ -453,11 +438,3 @@ double TargetFromRaw(double raw, double tSec, const TTargetSettings& s, TCommand
     return TargetAfterLag(y, tSec, tgt, s, lag);
 }
 
-double TargetAfterLag(double y, double tSec, double tgt, const TTargetSettings& s, TCommandLagState& lag) {
-    y = CommandLagStep(lag, y, tSec, s.RespMs);
-    if (!(tgt > 0)) return 0;
-    if (s.MeanA > 0) y = y * tgt / s.MeanA;
-    if (y < s.IminLim) y = s.IminLim;
-    if (y > s.ImaxLim) y = s.ImaxLim;
-    return y;
-}

@@ -10,6 +10,7 @@
 // text is not a number. Guards against non-positive durations, periods and frequencies are
 // applied inside the evaluation functions, so a struct filled with any numbers is safe.
 // Times in the shape structs are milliseconds, levels amperes, t is simulated seconds.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -235,8 +236,23 @@ struct TCommandLagState {
     bool FPrevIOutInit = false;
     void Reset() { *this = TCommandLagState{}; }
 };
-// Returns y lagged (and advances the state) when respMs > 0, else y unchanged.
-double CommandLagStep(TCommandLagState& s, double y, double tSec, double respMs);
+// Returns y lagged (and advances the state) when respMs > 0, else y unchanged. Inline: it runs
+// in every simulation step.
+inline double CommandLagStep(TCommandLagState& s, double y, double tSec, double respMs) {
+    if (!(respMs > 0)) return y;
+    const double tau = respMs / 1000;
+    if (!s.FPrevIOutInit) {
+        s.FPrevIOut = y;
+        s.FPrevIOutT = tSec;
+        s.FPrevIOutInit = true;
+        return s.FPrevIOut;
+    }
+    const double dt = std::clamp(tSec - s.FPrevIOutT, 0.0, 1.0);
+    const double a = std::min(dt / std::max(tau, 1e-6), 1.0);
+    s.FPrevIOut += a * (y - s.FPrevIOut);
+    s.FPrevIOutT = tSec;
+    return s.FPrevIOut;
+}
 
 // Mean of a template table in four-decimal fixed point: each value rounded as it is added,
 // the mean rounded again. Zero for an empty table.
@@ -272,4 +288,11 @@ double TargetFromRaw(double raw, double tSec, const TTargetSettings& s, TCommand
 // which depends on the time alone, and the stages from the lag on, applied to the raw value
 // already through the ramp envelope.
 double ScheduledTargetA(double tSec, const TTargetSettings& s);
-double TargetAfterLag(double y, double tSec, double tgt, const TTargetSettings& s, TCommandLagState& lag);
+inline double TargetAfterLag(double y, double tSec, double tgt, const TTargetSettings& s, TCommandLagState& lag) {
+    y = CommandLagStep(lag, y, tSec, s.RespMs);
+    if (!(tgt > 0)) return 0;
+    if (s.MeanA > 0) y = y * tgt / s.MeanA;
+    if (y < s.IminLim) y = s.IminLim;
+    if (y > s.ImaxLim) y = s.ImaxLim;
+    return y;
+}
