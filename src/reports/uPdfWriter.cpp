@@ -156,7 +156,8 @@ std::string TPdfDoc::Bytes() const {
         std::snprintf(entry, sizeof entry, "%.10zu 00000 n \n", off);
         out += entry;
     }
-    out += FormatInv("trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%EOF\n", FCount + 1, FCount, xref);
+    // The file ends with the "%%EOF" marker that PDF readers look for (two percent signs).
+    out += FormatInv("trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n", FCount + 1, FCount, xref);
     return out;
 }
 

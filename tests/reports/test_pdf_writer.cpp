@@ -15,7 +15,7 @@ namespace {
 void ExpectOffsetsMatch(const std::string& pdf, int count) {
     const size_t xref = pdf.rfind("\nxref\n") + 1;
     ASSERT_GT(xref, 0u);
-    EXPECT_NE(pdf.find("startxref\n" + std::to_string(xref) + "\n%EOF\n"), std::string::npos);
+    EXPECT_NE(pdf.find("startxref\n" + std::to_string(xref) + "\n%%EOF\n"), std::string::npos);
     size_t entry = pdf.find("0000000000 65535 f \n", xref);
     ASSERT_NE(entry, std::string::npos);
     for (int k = 1; k <= count; ++k) {
@@ -44,7 +44,7 @@ TEST(PdfWriter, CatalogOnlyFileIsExact) {
     const std::string obj = "1 0 obj << /Type /Catalog /Pages 0 0 R >> endobj";
     const std::string expected = "%PDF-1.4\n" + obj + "\n" + "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n" +
                                  "trailer\n<< /Size 2 /Root 1 0 R >>\nstartxref\n" + std::to_string(9 + obj.size() + 1) +
-                                 "\n%EOF\n";
+                                 "\n%%EOF\n";
     EXPECT_EQ(doc.Bytes(), expected);
 }
 
