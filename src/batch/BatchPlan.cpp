@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/NumFormat.h"
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
 
@@ -126,7 +127,7 @@ TBatchPlan PlanBatch(const TBatchOptions& o, const std::string& programDir, int 
     } else {
         const TSocWindow w{plan.Base.InitSOC, plan.Base.TargetSOC};
         if (!(w.InitPct >= 0 && w.TargetPct <= 100 && w.InitPct < w.TargetPct))
-            Fail("the base file's SOC window " + std::to_string(w.InitPct) + ":" + std::to_string(w.TargetPct) +
+            Fail("the base file's SOC window " + FormatFloat("0.##", w.InitPct) + ":" + FormatFloat("0.##", w.TargetPct) +
                  " is not a window within 0..100 %; give --soc");
         a.Soc = {w};
     }

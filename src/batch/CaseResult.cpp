@@ -67,7 +67,7 @@ std::string CsvRow(const TCaseResult& r) {
         // Figure and decimals, in header order.
         const std::pair<double, int> figures[] = {
             {r.SimMin, 3}, {r.SocPct, 2}, {r.CcCvMin, 2},  {r.PsiMC, 4},    {r.WqcMin, 2},   {r.TimeSavedMin, 2},
-            {r.MeanA, 2},  {r.PeakA, 2},  {r.HeatWqcKJ, 1}, {r.HeatCcKJ, 1}, {r.GridKWh, 2}, {r.BessKWh, 2},
+            {r.MeanA, 2},  {r.PeakA, 2},  {r.HeatWqcKJ, 3}, {r.HeatCcKJ, 3}, {r.GridKWh, 2}, {r.BessKWh, 2},
             {r.PeakTempC, 2}};
         for (const auto& [v, d] : figures) add(Num(v, d));
     } else {
