@@ -2,6 +2,7 @@
 // Runs the wqsim-batch program as a user would, with its standard output and error caught
 // in files, and reads its CSV back.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ public:
             const int err = ::open(dir.Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(out, 1);
             ::dup2(err, 2);
+            // The program's scratch folder too, so a killed run leaves nothing elsewhere.
+            ::setenv("TMPDIR", dir.Root().c_str(), 1);
             std::vector<std::string> all{WQSIM_BATCH_EXE};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
