@@ -121,7 +121,9 @@ int RunPlan(const TBatchPlan& plan, TRowSink& sink) {
         };
     };
     jobs.OnLost = [&](size_t i, const std::string& why) { return CsvRow(FailedCase(plan.Cases[i], why)); };
+    const bool rowsOnTerminal = plan.Out.empty() && ::isatty(STDOUT_FILENO) == 1;
     jobs.OnDone = [&](size_t, bool fail, const std::string& line) {
+        if (rowsOnTerminal) progress.ClearLine();
         sink.WriteLine(line);
         ++done;
         if (fail) ++failed;

@@ -42,6 +42,10 @@ void TProgress::Update(int64_t done, int64_t failed) {
     else std::fprintf(stderr, "wqsim-batch: %s\n", text.c_str());
 }
 
+void TProgress::ClearLine() {
+    if (!FQuiet && FTerminal) std::fprintf(stderr, "\r\033[K");
+}
+
 void TProgress::Finish(int64_t done, int64_t failed, const std::string& note) {
     if (FQuiet) return;
     if (FTerminal) std::fprintf(stderr, "\r\033[K");

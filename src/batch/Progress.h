@@ -14,6 +14,8 @@ class TProgress {
 public:
     TProgress(int64_t total, bool quiet);
     void Update(int64_t done, int64_t failed);
+    // Takes the bar off its line, so that rows written to the same terminal start clean.
+    void ClearLine();
     // Ends the bar's line and prints the summary.
     void Finish(int64_t done, int64_t failed, const std::string& note);
 
