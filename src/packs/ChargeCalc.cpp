@@ -6,6 +6,7 @@
 #include "app/TFormPreview.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
+#include "packs/ChargeCalcInput.h"
 #include "packs/uChargeCalc.h"
 
 namespace {
@@ -17,6 +18,8 @@ std::optional<double> EditValue(const TEdit* e, double missingValue) {
     if (TrySafeStrToF(e->Text(), v)) return v;
     return std::nullopt;
 }
+
+}  // namespace
 
 TChargeCalcInput ChargeCalcInputOf(const TFormPreview& f) {
     TChargeCalcInput in;
@@ -46,8 +49,6 @@ TChargeCalcInput ChargeCalcInputOf(const TFormPreview& f) {
     in.CcCvPageShown = f.PcParams && f.CC_CV && f.PcParams->ActivePage() == f.CC_CV;
     return in;
 }
-
-}  // namespace
 
 void TFormPreview::btnCalcChargeClick() {
     if (!MemoChargeCalc) return;
