@@ -158,8 +158,7 @@ void TFormPreview::btnApplyPackClick() {
 
     // 12. A chemistry template without pack data plays its table scaled to this pack.
     if (FChemValid && FChemPackKWh <= 0) {
-        const double vN = PackVoltageOr400(FActivePack);
-        const double iPerPS = FActivePack.EstMaxKW * 1000 / vN / nAct;
+        const double iPerPS = PackPeakCurrentPerSourceA(FActivePack, nAct);
         if (EdLUTMax) EdLUTMax->SetText(FormatFloat("0.###", iPerPS));
         if (EdLUTMin) EdLUTMin->SetText(FormatFloat("0.###", 0.1 * iPerPS));
     }
@@ -171,7 +170,7 @@ void TFormPreview::btnApplyPackClick() {
 void TFormPreview::ApplyBMSDurationLimits() {
     if (!FChemValid) return;
 
-    double durMs = EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 0) : 0;
+    double durMs = EditF(EdLUTDur, 0);
     if (durMs <= 0) durMs = FChemCycleMs;
     if (durMs <= 0) durMs = 1000;
 

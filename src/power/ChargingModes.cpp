@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/TFormPreview.h"
+#include "ui/EditValues.h"
 #include "common/Fixed4.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
@@ -14,10 +15,10 @@ namespace {
 double ModeCCCurrent(const TFormPreview& f) {
     if (f.FChemImax > 0) return f.FChemImax;
     if (f.FChemILimitMaxA > 0) return f.FChemILimitMaxA;
-    return f.FActivePack.EstMaxKW * 1000 / PackVoltageOr400(f.FActivePack) / 4;
+    return PackPeakCurrentPerSourceA(f.FActivePack, 4);
 }
 
-double ReadMegaC(const TEdit* e) { return e ? SafeStrToF(e->Text(), 1.6) : 1.6; }
+double ReadMegaC(const TEdit* e) { return EditF(e, 1.6); }
 
 void SetPhases(TFormPreview& f, const char* p1, const char* p2, const char* p3, const char* p4) {
     const char* v[4] = {p1, p2, p3, p4};
@@ -83,7 +84,7 @@ void TFormPreview::ApplyWQCMode(int Mode) {
         const double iCC = ModeCCCurrent(*this);
         const double iMax = iCC * FMegaCRate;
 
-        double P = Fixed4(EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 0) : 0).ToDouble();
+        double P = Fixed4(EditF(EdLUTDur, 0)).ToDouble();
         if (P <= 0) P = FChemCycleMs;
         if (P <= 0) P = 1000;
         const bool keepTemplate = FChemValid && PcParams && TsCustom && PcParams->ActivePage() == TsCustom;
@@ -97,7 +98,7 @@ void TFormPreview::ApplyWQCMode(int Mode) {
         WriteIStep(4);
         DrawReferenceWave();
 
-        double cycleMs = EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 1000) : 1000;
+        double cycleMs = EditF(EdLUTDur, 1000);
         if (FChemValid && FChemCycleMs > 0) cycleMs = FChemCycleMs;
         const std::string warning = FActivePack.BmsWarning(cycleMs, FMegaCRate);
 
@@ -145,8 +146,7 @@ void TFormPreview::edtMegaCChange() {
     const int n = ActivePSCount();
     // Unlike the mode's CC current this base ignores the template's Imax and splits the
     // pack's peak over the sources actually enabled.
-    const double base = FChemILimitMaxA > 0 ? FChemILimitMaxA
-                                            : FActivePack.EstMaxKW * 1000 / PackVoltageOr400(FActivePack) / n;
+    const double base = FChemILimitMaxA > 0 ? FChemILimitMaxA : PackPeakCurrentPerSourceA(FActivePack, n);
     ImaxLim = base * FMegaCRate;
     WriteIStep(n);
 }

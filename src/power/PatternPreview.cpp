@@ -66,13 +66,13 @@ void TFormPreview::DrawReferenceWave() {
     // template's table on every tab and becomes the run's reference wave.
     if (CurrentJsonKind() == jkChem && FChemValid) {
         double cycleMs = FChemCycleMs;
-        const double durMs = EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 0) : 0;
+        const double durMs = EditF(EdLUTDur, 0);
         if (durMs > 0) cycleMs = durMs;
         double periodSec = cycleMs / 1000;
         if (!(periodSec > 1e-9)) periodSec = 1;
         const double W = PreviewTotalSecFromPeriod(periodSec);
-        const double lo = EdLUTMin ? SafeStrToF(EdLUTMin->Text(), FChemImin) : FChemImin;
-        const double hi = EdLUTMax ? SafeStrToF(EdLUTMax->Text(), FChemImax) : FChemImax;
+        const double lo = EditF(EdLUTMin, FChemImin);
+        const double hi = EditF(EdLUTMax, FChemImax);
         const TChemLutParams lut{FChemValid, FChemLUT, cycleMs, lo, hi};
         const double inc = W <= 1 ? 0.1 : W <= 10 ? 1 : W <= 100 ? 10 : 20;
         std::vector<double> samples;

@@ -7,7 +7,7 @@
 
 #include "common/Exceptions.h"
 #include "common/Locale.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "docs/uChemTemplateImport.h"
 
 namespace {

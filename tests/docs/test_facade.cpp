@@ -13,7 +13,7 @@
 #include "common/Debug.h"
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "docs/uCalJson.h"
 #include "docs/uChemJson.h"
 #include "docs/uDefaultsJson.h"
