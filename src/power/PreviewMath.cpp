@@ -1,8 +1,10 @@
 #include "power/PreviewMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
 #include "sim/PatternShapes.h"
@@ -72,4 +74,79 @@ std::vector<double> ParsePreviewBezierNumbers(std::string_view text) {
         if (!item.empty()) out.push_back(ReadFloatLocale(item, 0));
     });
     return out;
+}
+
+TPreviewFrame PreviewFrameOf(const TRawPattern& p, const TLutPreview& lut) {
+    TPreviewFrame f;
+    double periodSec = 0;
+    switch (p.Kind) {
+        case TPatternKind::Sine:
+            f = {p.Sine.FreqHz > 1 ? 1.0 : 10.0, p.Sine.Min, p.Sine.Max};
+            break;
+        case TPatternKind::Superpulse: {
+            const auto& s = p.Superpulse;
+            periodSec = SuperpulsePeriodSec(s);
+            f = {0, std::min({s.SuperA, s.TopA, s.BaseA}), std::max({s.SuperA, s.TopA, s.BaseA}),
+                 kPreviewCaptionNarrow};
+            break;
+        }
+        case TPatternKind::Tangential:
+            periodSec = TangentialPeriodSec(p.Tangential);
+            f = {0, std::min(p.Tangential.BaseA, p.Tangential.PeakA), std::max(p.Tangential.BaseA, p.Tangential.PeakA)};
+            break;
+        case TPatternKind::Parabola:
+            periodSec = ParabolaPeriodSec(p.Parabola);
+            f = {0, std::min(p.Parabola.I0, p.Parabola.I1), std::max(p.Parabola.I0, p.Parabola.I1)};
+            break;
+        case TPatternKind::Trapezoid:
+            periodSec = TrapezoidPeriodSec(p.Trapezoid);
+            f = {0, p.Trapezoid.BaseA, p.Trapezoid.TopA};
+            break;
+        case TPatternKind::Bezier:
+            periodSec = BezierPeriodSec(p.Bezier);
+            f = {0, p.Bezier.ScaleMin, p.Bezier.ScaleMax};
+            break;
+        case TPatternKind::Sigmoid:
+            periodSec = SigmoidPeriodSec(p.Sigmoid);
+            f = {0, p.Sigmoid.I0, p.Sigmoid.I1};
+            break;
+        case TPatternKind::Gaussian:
+            periodSec = GaussianPeriodSec(p.Gaussian);
+            f = {0, p.Gaussian.Min, p.Gaussian.Max};
+            break;
+        case TPatternKind::DampedSine: {
+            const double fHz = p.DampedSine.FreqHz > 0 ? p.DampedSine.FreqHz : 1;
+            f = {fHz > 1 ? 1.0 : 10.0, p.DampedSine.Min, p.DampedSine.Max};
+            break;
+        }
+        case TPatternKind::Exponential:
+            periodSec = ExponentialPeriodSec(p.Exponential);
+            f = {0, p.Exponential.I0, p.Exponential.I1};
+            break;
+        case TPatternKind::Triangle:
+            periodSec = TrianglePeriodSec(p.Triangle);
+            f = {0, p.Triangle.Min, p.Triangle.Max};
+            break;
+        case TPatternKind::CcCv: {
+            const double cc = p.CcCv.CcA;
+            f = {10.0, std::min(cc, 0.0), std::max(cc, 0.0), kPreviewCaptionCC};
+            break;
+        }
+        case TPatternKind::ChemLut:
+            periodSec = lut.PeriodSec;
+            f = {0, lut.Lo, lut.Hi};
+            break;
+    }
+    if (f.WindowSec <= 0) f.WindowSec = PreviewTotalSecFromPeriod(periodSec);
+    return f;
+}
+
+std::string PreviewCaption(const TRawPattern& p, const TPreviewFrame& frame) {
+    if (p.Kind == TPatternKind::CcCv) return Format(frame.Format, p.CcCv.CcA, p.CcCv.CcA);
+    return Format(frame.Format, frame.Lo, (frame.Lo + frame.Hi) / 2, frame.Hi);
+}
+
+double PreviewValueAt(const TRawPattern& p, const TLutPreview& lut, double tSec) {
+    if (p.Kind == TPatternKind::ChemLut) return LutPreviewAt(lut.Points, lut.PeriodSec, lut.Linear, lut.Lo, lut.Hi, tSec);
+    return RawPatternAt(p, tSec);
 }
