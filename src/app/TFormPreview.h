@@ -269,7 +269,6 @@ public:
     void ConfigureTimeAxis(TChart* ch);
     void AxisTimeGetLabel(double value, std::string& labelText);
     void InvalidateCharts();
-    void UnlockChart();
     void chkInterpClick();
     void PcParamsChange();
     // Pattern preview redraw; a no-op until the preview exists.
