@@ -40,11 +40,16 @@ void SetStatus(TFormPreview& f, const std::string& text) {
     if (f.MemoAIStatus) f.MemoAIStatus->SetText(text);
 }
 
-// Pulsed: the sources overlap slightly, the battery sees a sine.
-void ApplyPulsedMode(TFormPreview& f) {
+// The two modes at the plain C-rate: no C-rate edit, the sources at these phases.
+void StartPlainRateMode(TFormPreview& f, const char* p1, const char* p2, const char* p3, const char* p4) {
     f.FMegaCRate = 1;
     ShowMegaC(f, false);
-    SetPhases(f, "0", "5", "10", "15");
+    SetPhases(f, p1, p2, p3, p4);
+}
+
+// Pulsed: the sources overlap slightly, the battery sees a sine.
+void ApplyPulsedMode(TFormPreview& f) {
+    StartPlainRateMode(f, "0", "5", "10", "15");
     if (f.FPackLoaded) {
         const double iCC = ModeCCCurrent(f);
         f.IminLim = Fixed4(iCC * 0.64).ToDouble();
@@ -57,9 +62,7 @@ void ApplyPulsedMode(TFormPreview& f) {
 
 // Grid decoupling: the sources take turns, the grid sees a flat draw.
 void ApplyGridDecouplingMode(TFormPreview& f) {
-    f.FMegaCRate = 1;
-    ShowMegaC(f, false);
-    SetPhases(f, "0", "25", "50", "75");
+    StartPlainRateMode(f, "0", "25", "50", "75");
     if (f.FPackLoaded) {
         const double iCC = ModeCCCurrent(f);
         f.ImaxLim = iCC;

@@ -77,68 +77,43 @@ std::vector<double> ParsePreviewBezierNumbers(std::string_view text) {
 }
 
 TPreviewFrame PreviewFrameOf(const TRawPattern& p, const TLutPreview& lut) {
-    TPreviewFrame f;
-    double periodSec = 0;
+    // Periodic shapes show a window that fits their period.
+    auto periodic = [](double periodSec, double lo, double hi, const char* format = kPreviewCaption) {
+        return TPreviewFrame{PreviewTotalSecFromPeriod(periodSec), lo, hi, format};
+    };
     switch (p.Kind) {
-        case TPatternKind::Sine:
-            f = {p.Sine.FreqHz > 1 ? 1.0 : 10.0, p.Sine.Min, p.Sine.Max};
-            break;
+        case TPatternKind::Sine: return {p.Sine.FreqHz > 1 ? 1.0 : 10.0, p.Sine.Min, p.Sine.Max};
         case TPatternKind::Superpulse: {
             const auto& s = p.Superpulse;
-            periodSec = SuperpulsePeriodSec(s);
-            f = {0, std::min({s.SuperA, s.TopA, s.BaseA}), std::max({s.SuperA, s.TopA, s.BaseA}),
-                 kPreviewCaptionNarrow};
-            break;
+            return periodic(SuperpulsePeriodSec(s), std::min({s.SuperA, s.TopA, s.BaseA}),
+                            std::max({s.SuperA, s.TopA, s.BaseA}), kPreviewCaptionNarrow);
         }
-        case TPatternKind::Tangential:
-            periodSec = TangentialPeriodSec(p.Tangential);
-            f = {0, std::min(p.Tangential.BaseA, p.Tangential.PeakA), std::max(p.Tangential.BaseA, p.Tangential.PeakA)};
-            break;
+        case TPatternKind::Tangential: {
+            const auto& t = p.Tangential;
+            return periodic(TangentialPeriodSec(t), std::min(t.BaseA, t.PeakA), std::max(t.BaseA, t.PeakA));
+        }
         case TPatternKind::Parabola:
-            periodSec = ParabolaPeriodSec(p.Parabola);
-            f = {0, std::min(p.Parabola.I0, p.Parabola.I1), std::max(p.Parabola.I0, p.Parabola.I1)};
-            break;
+            return periodic(ParabolaPeriodSec(p.Parabola), std::min(p.Parabola.I0, p.Parabola.I1),
+                            std::max(p.Parabola.I0, p.Parabola.I1));
         case TPatternKind::Trapezoid:
-            periodSec = TrapezoidPeriodSec(p.Trapezoid);
-            f = {0, p.Trapezoid.BaseA, p.Trapezoid.TopA};
-            break;
-        case TPatternKind::Bezier:
-            periodSec = BezierPeriodSec(p.Bezier);
-            f = {0, p.Bezier.ScaleMin, p.Bezier.ScaleMax};
-            break;
-        case TPatternKind::Sigmoid:
-            periodSec = SigmoidPeriodSec(p.Sigmoid);
-            f = {0, p.Sigmoid.I0, p.Sigmoid.I1};
-            break;
-        case TPatternKind::Gaussian:
-            periodSec = GaussianPeriodSec(p.Gaussian);
-            f = {0, p.Gaussian.Min, p.Gaussian.Max};
-            break;
+            return periodic(TrapezoidPeriodSec(p.Trapezoid), p.Trapezoid.BaseA, p.Trapezoid.TopA);
+        case TPatternKind::Bezier: return periodic(BezierPeriodSec(p.Bezier), p.Bezier.ScaleMin, p.Bezier.ScaleMax);
+        case TPatternKind::Sigmoid: return periodic(SigmoidPeriodSec(p.Sigmoid), p.Sigmoid.I0, p.Sigmoid.I1);
+        case TPatternKind::Gaussian: return periodic(GaussianPeriodSec(p.Gaussian), p.Gaussian.Min, p.Gaussian.Max);
         case TPatternKind::DampedSine: {
             const double fHz = p.DampedSine.FreqHz > 0 ? p.DampedSine.FreqHz : 1;
-            f = {fHz > 1 ? 1.0 : 10.0, p.DampedSine.Min, p.DampedSine.Max};
-            break;
+            return {fHz > 1 ? 1.0 : 10.0, p.DampedSine.Min, p.DampedSine.Max};
         }
         case TPatternKind::Exponential:
-            periodSec = ExponentialPeriodSec(p.Exponential);
-            f = {0, p.Exponential.I0, p.Exponential.I1};
-            break;
-        case TPatternKind::Triangle:
-            periodSec = TrianglePeriodSec(p.Triangle);
-            f = {0, p.Triangle.Min, p.Triangle.Max};
-            break;
+            return periodic(ExponentialPeriodSec(p.Exponential), p.Exponential.I0, p.Exponential.I1);
+        case TPatternKind::Triangle: return periodic(TrianglePeriodSec(p.Triangle), p.Triangle.Min, p.Triangle.Max);
         case TPatternKind::CcCv: {
             const double cc = p.CcCv.CcA;
-            f = {10.0, std::min(cc, 0.0), std::max(cc, 0.0), kPreviewCaptionCC};
-            break;
+            return {10.0, std::min(cc, 0.0), std::max(cc, 0.0), kPreviewCaptionCC};
         }
-        case TPatternKind::ChemLut:
-            periodSec = lut.PeriodSec;
-            f = {0, lut.Lo, lut.Hi};
-            break;
+        case TPatternKind::ChemLut: return periodic(lut.PeriodSec, lut.Lo, lut.Hi);
     }
-    if (f.WindowSec <= 0) f.WindowSec = PreviewTotalSecFromPeriod(periodSec);
-    return f;
+    return {};
 }
 
 std::string PreviewCaption(const TRawPattern& p, const TPreviewFrame& frame) {
