@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "common/TextFile.h"
-#include "sim/uChemTemplateImport.h"
+#include "docs/uChemTemplateImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text;

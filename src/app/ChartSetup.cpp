@@ -82,13 +82,6 @@ void TFormPreview::InvalidateCharts() {
         if (ch) ch->Repaint();
 }
 
-// The desktop version released a window-update lock here; the Qt view never takes one,
-// so there is nothing to release beyond a repaint of the charts.
-void TFormPreview::UnlockChart() {
-    for (TChart* ch : {chWave, chSim, chPS1, chPS2, chPS3, chPS4, chTotal, chT, chOCV})
-        if (ch) ch->Repaint();
-}
-
 void TFormPreview::chkInterpClick() {
     chkInterp->SetCaption(chkInterp->Checked() ? "Linear" : "ZOH");
     DrawReferenceWave();

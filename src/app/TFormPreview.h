@@ -273,7 +273,6 @@ public:
     void ConfigureTimeAxis(TChart* ch);
     void AxisTimeGetLabel(double value, std::string& labelText);
     void InvalidateCharts();
-    void UnlockChart();
     void chkInterpClick();
     void PcParamsChange();
     // Pattern preview redraw; a no-op until the preview exists.
@@ -313,7 +312,6 @@ public:
     double ChemLutAtTime(double tSec);
     void GetSineParamsFromUI(double& Imin, double& Imax, double& Freq) const;
     TCheckBox* GetIRampCheck() const;
-    double CalcCC_CV_Current(double tSec);
     // The active tab's shape and all shape settings read from the pattern tabs. The run reads
     // with the lenient reader and its defaults; the preview (preview = true) reads with the
     // regional reader and the preview's defaults and variants.

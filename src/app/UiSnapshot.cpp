@@ -7,12 +7,6 @@
 #include "ui/Application.h"
 #include "ui/EditValues.h"
 
-namespace {
-void Put(TEdit* e, double v) {
-    if (e) e->SetText(FormatFloat("0.###", v));
-}
-}  // namespace
-
 TUiSnapshot TFormPreview::GetUiSnapshot() {
     TUiSnapshot s;
     s.FsHz = RespMsToFsHz(EditF(edtFs, 10));
@@ -48,10 +42,10 @@ TUiSnapshot TFormPreview::GetUiSnapshot() {
 }
 
 void TFormPreview::ApplyUiSnapshot(const TUiSnapshot& S) {
-    Put(edtFs, FsHzToRespMs(S.FsHz));
-    Put(EdTotalMs, S.TTotalS > 0 ? S.TTotalS / 60.0 : 0.0);
-    Put(EdSineMax, S.IMaxA);
-    Put(edTempmax, S.TMaxC);
+    EditPut(edtFs, "0.###", FsHzToRespMs(S.FsHz));
+    EditPut(EdTotalMs, "0.###", S.TTotalS > 0 ? S.TTotalS / 60.0 : 0.0);
+    EditPut(EdSineMax, "0.###", S.IMaxA);
+    EditPut(edTempmax, "0.###", S.TMaxC);
     if (chkIRamp) chkIRamp->SetChecked(S.IRampEnabled);
     if (cbIShape) {
         // Shapes in files are lower-case ("linear"); the list shows them capitalised.
@@ -63,8 +57,8 @@ void TFormPreview::ApplyUiSnapshot(const TUiSnapshot& S) {
             }
         cbIShape->SetItemIndex(idx);
     }
-    Put(edtRU, S.IRampUpS);
-    Put(edtRD, S.IRampDownS);
+    EditPut(edtRU, "0.###", S.IRampUpS);
+    EditPut(edtRD, "0.###", S.IRampDownS);
 }
 
 TWqFacade& TFormPreview::Facade() {

@@ -92,7 +92,7 @@ void TFormPreview::btnAISuggestClick() {
     const double initSOC = SafeStrToF(edInitSOC->Text(), 20);
     const double targetSOC = SafeStrToF(edTargetSOC->Text(), 80);
     const double vNom = PackVoltageOr400(FActivePack);
-    const double iPackMax = FActivePack.EstMaxKW * 1000 / vNom;
+    const double iPackMax = PackPeakCurrentA(FActivePack);
 
     if (!BeginAssistantRequest(btnAISuggest, "... AI thinking...")) return;
 

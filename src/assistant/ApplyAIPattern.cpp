@@ -4,14 +4,7 @@
 #include "app/TFormPreview.h"
 #include "common/NumFormat.h"
 #include "common/StrUtil.h"
-
-namespace {
-
-void Put(TEdit* e, const char* pattern, double v) {
-    if (e) e->SetText(FormatFloat(pattern, v));
-}
-
-}  // namespace
+#include "ui/EditValues.h"
 
 void TFormPreview::ApplyAIPattern(const std::string& PatType, double iMin, double iMax, double freqHz,
                                   double riseMs, double topMs, double fallMs, double baseMs) {
@@ -21,26 +14,26 @@ void TFormPreview::ApplyAIPattern(const std::string& PatType, double iMin, doubl
     };
     if (SameText(PatType, "Sinusoidal")) {
         show(TsSine);
-        Put(EdSineMin, "0.##", iMin);
-        Put(EdSineMax, "0.##", iMax);
-        Put(EdSineF, "0.##", freqHz);
+        EditPut(EdSineMin, "0.##", iMin);
+        EditPut(EdSineMax, "0.##", iMax);
+        EditPut(EdSineF, "0.##", freqHz);
     } else if (SameText(PatType, "Superpulse")) {
         // The period follows from the four times; the frequency is not written.
         show(TsSuper);
-        Put(EdBaseA, "0.##", iMin);
-        Put(EdTopA, "0.##", iMax);
-        Put(edSprTopA, "0.##", 1.15 * iMax);
-        Put(EdRise, "0.#", riseMs);
-        Put(EdTop, "0.#", topMs);
-        Put(EdFall, "0.#", fallMs);
-        Put(EdBase, "0.#", baseMs);
+        EditPut(EdBaseA, "0.##", iMin);
+        EditPut(EdTopA, "0.##", iMax);
+        EditPut(edSprTopA, "0.##", 1.15 * iMax);
+        EditPut(EdRise, "0.#", riseMs);
+        EditPut(EdTop, "0.#", topMs);
+        EditPut(EdFall, "0.#", fallMs);
+        EditPut(EdBase, "0.#", baseMs);
     } else if (SameText(PatType, "Trapezoid") || SameText(PatType, "Ramped_square")) {
         show(TsTrap);
-        Put(EdTrapBaseA, "0.##", iMin);
-        Put(EdTrapTopA, "0.##", iMax);
-        Put(EdTrapRise, "0.#", riseMs);
-        Put(EdTrapTopMs, "0.#", topMs);
-        Put(EdTrapFall, "0.#", fallMs);
-        Put(EdTrapBottomMs, "0.#", baseMs);
+        EditPut(EdTrapBaseA, "0.##", iMin);
+        EditPut(EdTrapTopA, "0.##", iMax);
+        EditPut(EdTrapRise, "0.#", riseMs);
+        EditPut(EdTrapTopMs, "0.#", topMs);
+        EditPut(EdTrapFall, "0.#", fallMs);
+        EditPut(EdTrapBottomMs, "0.#", baseMs);
     }
 }

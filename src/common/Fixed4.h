@@ -16,7 +16,7 @@ public:
     static constexpr int64_t Scale = 10000;
 
     constexpr Fixed4() = default;
-    Fixed4(double v) : FRaw(RoundHalfEven(v * double(Scale))) {}  // NOLINT: implicit like the original
+    Fixed4(double v) : FRaw(RoundHalfEven(v * double(Scale))) {}  // NOLINT: implicit, so plain numbers assign
     Fixed4(int v) : FRaw(int64_t(v) * Scale) {}                    // NOLINT
     static constexpr Fixed4 FromRaw(int64_t raw) { Fixed4 f; f.FRaw = raw; return f; }
 

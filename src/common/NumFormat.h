@@ -1,7 +1,7 @@
 #pragma once
 // Number output. FormatFloat takes the picture patterns the window uses ("0", "0.#",
 // "0.##", "0.###", "0.0", "0.00" ...): a '0' after the point is a required digit, a '#'
-// an optional one. Format is the printf-like formatter of the original desktop code:
+// an optional one. Format is the window's printf-like formatter:
 // %d %s %f %e %g %x %% with flags, width and precision; %f without precision means two
 // decimals. Both round half to even and write the regional decimal separator; the *Inv
 // variants always write a point (file formats and the I-step text).

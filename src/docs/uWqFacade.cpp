@@ -14,7 +14,6 @@
 #include "docs/uPatternJson.h"
 #include "docs/uSimJson.h"
 #include "docs/uValidators.h"
-#include "sim/uPatternEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -277,14 +276,6 @@ void TWqFacade::ImportSessionFromFile(const std::string& FileName) const {
         FApplyUI(u);
     }
     SaveRecentSession(path);
-}
-
-std::vector<double> TWqFacade::BuildRefWaveFromFiles(TSimRoot* Sim) const {
-    if (!Sim) return {};
-    NormalizeSim(Sim);
-    auto pattern = LoadPattern(Sim->FRefs->FPatternFile);
-    auto cal = LoadCal(Sim->FRefs->FCalFile);
-    return BuildReferenceWave(pattern.get(), Sim, cal.get());
 }
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "docs/UiSnapshot.h"
-#include "sim/uChemTemplateImport.h"
+#include "docs/uChemTemplateImport.h"
 
 class TSimRoot;
 class TPatternRoot;
@@ -60,7 +60,6 @@ public:
     void ExportSessionToFile(const std::string& FileName) const;
     // Loads, normalises and validates a session, hands it to the setter and remembers it.
     void ImportSessionFromFile(const std::string& FileName) const;
-    std::vector<double> BuildRefWaveFromFiles(TSimRoot* Sim) const;
 
     std::unique_ptr<TPatternRoot> LoadPattern(const std::string& FileName) const;
     // A chemistry document. A chemistry template is read too: its extras are kept

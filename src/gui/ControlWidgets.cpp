@@ -62,7 +62,7 @@ QWidget* MakeEdit(TEdit& ed, QWidget* parent, TBindings& b) {
         if (w->text() == t) return;
         QSignalBlocker block(w);
         w->setText(t);
-        w->setCursorPosition(0);  // the start of a long value shows, as on the desktop
+        w->setCursorPosition(0);  // the start of a long value shows, not its end
     };
     sync();
     w->setReadOnly(ed.ReadOnly());

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/TFormPreview.h"
+#include "ui/EditValues.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "packs/ChargeCalcInput.h"
@@ -25,8 +26,8 @@ TChargeCalcInput ChargeCalcInputOf(const TFormPreview& f) {
     TChargeCalcInput in;
     in.Pack = f.FActivePack;
     in.PackLoaded = f.FPackLoaded;
-    in.InitSOCPct = f.edInitSOC ? SafeStrToF(f.edInitSOC->Text(), 20) : 20;
-    in.TargetSOCPct = f.edTargetSOC ? SafeStrToF(f.edTargetSOC->Text(), 80) : 80;
+    in.InitSOCPct = EditF(f.edInitSOC, 20);
+    in.TargetSOCPct = EditF(f.edTargetSOC, 80);
     in.Mode = f.cbWQCMode ? f.cbWQCMode->ItemIndex() : 0;
     in.NActive = f.ActivePSCount();
     in.LutDurMs = EditValue(f.EdLUTDur, 0);

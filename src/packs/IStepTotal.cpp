@@ -22,8 +22,7 @@ double TFormPreview::CalcIStepTotal(int nAct) {
     if (FrefAvgA > 1e-9) return FrefAvgA * nAct;
     // Without a preview: 70 % of the per-source CC current of the pack.
     if (FPackLoaded) {
-        const double vN = PackVoltageOr400(FActivePack);
-        const double iBase = FChemImax > 0 ? FChemImax : FActivePack.EstMaxKW * 1000 / vN / nAct;
+        const double iBase = FChemImax > 0 ? FChemImax : PackPeakCurrentPerSourceA(FActivePack, nAct);
         return 0.7 * iBase * nAct;
     }
     return 0;

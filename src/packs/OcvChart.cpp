@@ -3,6 +3,7 @@
 // state-of-charge marker that the run's chart refresh moves.
 #include "app/TFormPreview.h"
 #include "common/NumFormat.h"
+#include "power/LiveChartStyle.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ bool ChartHolds(const TChart& ch, const TChartSeries* s) {
 }
 
 void StyleOcvChart(TChart& ch) {
-    ch.View3D = false;
-    ch.LegendVisible = false;
-    ch.BackColor = clBlack;
-    ch.BackWallColor = clBlack;
+    StyleDarkChart(ch, true);
     ch.BackWallVisible = true;
     TChartAxis& b = ch.BottomAxis();
     b.Title = "SOC [%]";

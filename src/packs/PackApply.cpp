@@ -1,5 +1,6 @@
 // "Apply Pack": makes a catalogue pack the active pack and sets the power-source panel up
 // for it; and the BMS check of the custom-pattern duration.
+#include <array>
 #include <exception>
 #include <string>
 #include <vector>
@@ -10,168 +11,125 @@
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
-#include "power/uWQCStation.h"
+#include "packs/PackSummary.h"
 
 namespace {
 
-// Above 87.5 kW per slot the source runs on the 800 V bus.
-double SlotVoltage(double slotKW) { return slotKW >= 87.5 ? 800 : 400; }
+// The catalogue is read on first use.
+void EnsurePackCatalogue(TFormPreview& f) {
+    if (TVehiclePackLibrary::Loaded()) return;
+    try {
+        TVehiclePackLibrary::LoadFromFile(f.PackCataloguePath());
+    } catch (const std::exception& e) {
+        // Reported to the user at start-up; here it only means "no pack".
+        OutputDebugString(std::string("Apply Pack: ") + e.what());
+    }
+    if (TVehiclePackLibrary::Loaded()) f.FillMakeCombo();
+}
 
+// The pack to apply: the active pack a chemistry template came with, else the pack id typed
+// in, else the make/model/variant selection.
+bool FindPackToApply(const TFormPreview& f, TVehiclePack& P) {
+    if (f.FChemValid && f.FPackLoaded && f.FActivePack.UsableKWh > 0) {
+        P = f.FActivePack;
+        return true;
+    }
+    if (f.edPackId) {
+        const std::string id = Trim(f.edPackId->Text());
+        if (!id.empty() && TVehiclePackLibrary::FindPack(id, P)) return true;
+    }
+    return f.cbMake && f.cbModel && f.cbVariant && !SameText(f.cbMake->Text(), MAKE_PLACEHOLDER) &&
+           !SameText(f.cbModel->Text(), MODEL_PLACEHOLDER) && !SameText(f.cbVariant->Text(), VARIANT_PLACEHOLDER) &&
+           TVehiclePackLibrary::FindPackBySelection(f.cbMake->Text(), f.cbModel->Text(), f.cbVariant->Text(), P);
+}
+
+// Nothing to apply: tell the user how to pick a pack.
+void ShowPackNotFound(TFormPreview& f) {
+    if (!f.MemoSimStats2) return;
+    std::vector<std::string> lines = {"! Pack not found", "", "Steps:", "1. Select Make", "2. Select Model",
+                                      "3. Select Variant", "4. Click Apply Pack"};
+    if (f.cbVariant) lines.push_back("Current: " + f.cbVariant->Text());
+    f.MemoSimStats2->Lines().Assign(std::move(lines));
+}
+
+// One source on with phase 0 and a quarter share, its current and voltage limits from the
+// slot's power; the charging mode sets the phases later.
+void ApplySlotToSource(TFormPreview& f, int idx, double slotKW) {
+    if (f.cbPSEnable[idx]) f.cbPSEnable[idx]->SetChecked(true);
+    EditPut(f.edPSPhase[idx], "0.##", 0);
+    if (f.edPSResp[idx]) f.edPSResp[idx]->SetText("1");
+    EditPut(f.edPSShare[idx], "0.##", 25);
+    const double vmax = SlotVoltage(slotKW);
+    EditPut(f.edPSIMax[idx], "0.#", slotKW * 1000 / vmax);
+    EditPut(f.edPSVMax[idx], "0", vmax);
+}
+
+// The source types the slot table shows: grid first, storage after, the chosen type of
+// sources 3 and 4 where one is chosen.
+std::array<std::string, 4> SourceNames(const TFormPreview& f) {
+    std::array<std::string, 4> names;
+    for (int i = 0; i < 4; ++i) {
+        names[size_t(i)] = i == 0 ? "Grid" : "BESS";
+        const TComboBox* c = f.cbPSSource[i];
+        if (i >= 2 && c && c->ItemIndex() >= 0) names[size_t(i)] = c->Items()[c->ItemIndex()];
+    }
+    return names;
+}
+
+// A chemistry template without pack data plays its table scaled to the pack's current per
+// source.
+void ScaleTemplateToPack(TFormPreview& f, int nAct) {
+    if (!f.FChemValid || f.FChemPackKWh > 0) return;
+    const double iPerPS = PackPeakCurrentPerSourceA(f.FActivePack, nAct);
+    EditPut(f.EdLUTMax, "0.###", iPerPS);
+    EditPut(f.EdLUTMin, "0.###", 0.1 * iPerPS);
+}
 
 }  // namespace
 
 void TFormPreview::btnApplyPackClick() {
-    // 1. Catalogue on demand.
-    if (!TVehiclePackLibrary::Loaded()) {
-        try {
-            TVehiclePackLibrary::LoadFromFile(PackCataloguePath());
-        } catch (const std::exception& e) {
-            // Reported to the user at start-up; here it only means "no pack".
-            OutputDebugString(std::string("Apply Pack: ") + e.what());
-        }
-        if (TVehiclePackLibrary::Loaded()) FillMakeCombo();
-    }
-
-    // 2. Which pack.
+    EnsurePackCatalogue(*this);
     TVehiclePack P;
-    bool found = false;
-    if (FChemValid && FPackLoaded && FActivePack.UsableKWh > 0) {
-        P = FActivePack;
-        found = true;
-    }
-    if (!found && edPackId) {
-        const std::string id = Trim(edPackId->Text());
-        if (!id.empty()) found = TVehiclePackLibrary::FindPack(id, P);
-    }
-    if (!found && cbMake && cbModel && cbVariant && !SameText(cbMake->Text(), MAKE_PLACEHOLDER) &&
-        !SameText(cbModel->Text(), MODEL_PLACEHOLDER) && !SameText(cbVariant->Text(), VARIANT_PLACEHOLDER))
-        found = TVehiclePackLibrary::FindPackBySelection(cbMake->Text(), cbModel->Text(), cbVariant->Text(), P);
+    if (!FindPackToApply(*this, P)) return ShowPackNotFound(*this);
 
-    // 3. Nothing to apply: tell the user how to pick one.
-    if (!found) {
-        if (MemoSimStats2) {
-            std::vector<std::string> lines = {"! Pack not found", "", "Steps:", "1. Select Make", "2. Select Model",
-                                              "3. Select Variant", "4. Click Apply Pack"};
-            if (cbVariant) lines.push_back("Current: " + cbVariant->Text());
-            MemoSimStats2->Lines().Assign(std::move(lines));
-        }
-        return;
-    }
-
-    // 4. The pack becomes the active pack.
+    // The pack becomes the active pack; the lists show it however it was chosen.
     const TWQCSlotConfig slots = TVehiclePackLibrary::WQCSlotConfig(P);
     FActivePack = P;
     FPackLoaded = true;
     if (edPackId) edPackId->SetText(P.PackID);
-    // The lists show the pack now in force, however it was chosen.
     SyncPackCombos(P);
     const double slotKW = P.EstMaxKW / 4;
+    if (MemoSimStats2) MemoSimStats2->Lines().Assign(PackFirstSummary(P, slotKW));
 
-    // 5. First summary (replaced by the metrics below).
-    if (MemoSimStats2)
-        MemoSimStats2->Lines().Assign({"Pack: " + P.Make + " " + P.ModelName,
-                                       "EstMaxKW=" + FormatFloat("0", P.EstMaxKW) + " kW",
-                                       "NominalV=" + FormatFloat("0", P.NominalV) + " V",
-                                       "SlotKW=" + FormatFloat("0.#", slotKW) + " kW each",
-                                       "Share=25% each (all 4 PS active)"});
-
-    // 7. One power source: enable, phase, share, current and voltage limits, source type.
-    auto ApplyPS = [this](int idx, bool active, double phasePct, double sharePct, double slotMaxKW,
-                          const std::string& sourceStr) {
-        if (idx < 0 || idx > 3) return;
-        if (cbPSEnable[idx]) cbPSEnable[idx]->SetChecked(active);
-        if (edPSPhase[idx]) edPSPhase[idx]->SetText(FormatFloat("0.##", phasePct));
-        if (edPSResp[idx]) edPSResp[idx]->SetText("1");
-        if (!active) {
-            for (TEdit* e : {edPSShare[idx], edPSIMax[idx], edPSVMax[idx]})
-                if (e) e->SetText("0");
-            return;
-        }
-        if (edPSShare[idx]) edPSShare[idx]->SetText(FormatFloat("0.##", sharePct));
-        const double vmax = SlotVoltage(slotMaxKW);
-        if (edPSIMax[idx]) edPSIMax[idx]->SetText(FormatFloat("0.#", slotMaxKW * 1000 / vmax));
-        if (edPSVMax[idx]) edPSVMax[idx]->SetText(FormatFloat("0", vmax));
-        if (!sourceStr.empty() && cbPSSource[idx]) {
-            int si = 0;
-            if (SameText(sourceStr, "BESS")) si = 1;
-            else if (SameText(sourceStr, "Generator")) si = 2;
-            else if (SameText(sourceStr, "HPDD")) si = 3;
-            if (cbPSSource[idx]->Items().Count() > si) cbPSSource[idx]->SetItemIndex(si);
-        }
-    };
-
-    // 6. All four sources on, equal shares; the charging mode sets the phases at the end.
-    for (int i = 0; i < 4; ++i) ApplyPS(i, true, 0, 25, slotKW, "");
+    // All four sources on with equal shares.
+    for (int i = 0; i < 4; ++i) ApplySlotToSource(*this, i, slotKW);
     UpdatePSTabColors();
 
-    // 8. Pack summary with the slot table.
-    if (MemoSimStats1) {
-        static const char* const phaseLabels[4] = {"0%", "25%", "50%", "75%"};
-        std::vector<std::string> lines = {"=== Active Pack ===",
-                                          P.Make + " " + P.ModelName,
-                                          P.Trim + "  (" + P.Years + ")",
-                                          FormatFloat("0", P.UsableKWh) + " kWh  [" + P.ChemHint + "]",
-                                          "",
-                                          "Est. max: " + FormatFloat("0", P.EstMaxKW) + " kW",
-                                          "PS slots: 4 (all active)",
-                                          "Per slot:   " + FormatFloat("0.#", slotKW) + " kW  (25% share)",
-                                          "",
-                                          "PS  Src    Phase  Status"};
-        for (int i = 0; i < 4; ++i) {
-            std::string src = i == 0 ? "Grid" : "BESS";
-            if (i >= 2 && cbPSSource[i] && cbPSSource[i]->ItemIndex() >= 0)
-                src = cbPSSource[i]->Items()[cbPSSource[i]->ItemIndex()];
-            const char* status = (i == 0 || i < slots.NSlots) ? "ON" : "off";
-            lines.push_back(Format("PS%d %-6s %s  %s", i + 1, src, phaseLabels[i], status));
-        }
-        MemoSimStats1->Lines().Assign(std::move(lines));
-    }
+    if (MemoSimStats1) MemoSimStats1->Lines().Assign(PackSlotSummary(P, slotKW, SourceNames(*this), slots.NSlots));
+    if (MemoSimStats2) MemoSimStats2->Lines().Assign(PackGridMetrics(P, slotKW));
 
-    // 9. Grid and storage metrics.
-    if (MemoSimStats2) {
-        const double vmx = SlotVoltage(slotKW);
-        const double bessKWh = 0.75 * P.UsableKWh;
-        std::vector<std::string> lines = {"=== WQC Metrics ===", "Grid draw:    100 kVA (fixed)",
-                                          "Vehicle rcv:  " + FormatFloat("0", P.EstMaxKW) + " kW"};
-        if (P.EstMaxKW > 0) lines.push_back("Grid saving:  " + Format("%.1f", (1 - 100 / P.EstMaxKW) * 100) + "%");
-        lines.insert(lines.end(),
-                     {"", "Nom. voltage: " + FormatFloat("0", vmx) + " V",
-                      "I per slot:   " + Format("%.1f", slotKW * 1000 / vmx) + " A", "",
-                      "=== Overnight Recharge ===", "BESS cap:     " + Format("%.1f", bessKWh) + " kWh",
-                      "Recharge:     " + Format("%.2f", WQCOvernightRechargeHours(bessKWh, 100, 0.92)) + " h", "",
-                      "Pack ID: " + P.PackID, "Confidence: " + P.Confidence});
-        MemoSimStats2->Lines().Assign(std::move(lines));
-    }
-
-    // 10. Show PS1 and the pack's open-circuit curve.
+    // Source 1 and the pack's open-circuit curve in view.
     if (PageControlPS && PageControlPS->PageCount() > 0) PageControlPS->SetActivePageIndex(0);
     UpdatePSTabColors();
     SetupOCVChart();
     RefreshOCVChart();
 
-    // 11. Step schedule: the total target current of the active sources from minute 0.3 on.
+    // The step schedule: the total target current of the active sources from minute 0.3 on.
     const int nAct = ActivePSCount();
     if (edtIStep) {
         WriteIStep(nAct);
         if (lblIStep) lblIStep->SetCaption("I Step (min,A;...)  <- per-PS avg target");
     }
+    ScaleTemplateToPack(*this, nAct);
 
-    // 12. A chemistry template without pack data plays its table scaled to this pack.
-    if (FChemValid && FChemPackKWh <= 0) {
-        const double vN = PackVoltageOr400(FActivePack);
-        const double iPerPS = FActivePack.EstMaxKW * 1000 / vN / nAct;
-        if (EdLUTMax) EdLUTMax->SetText(FormatFloat("0.###", iPerPS));
-        if (EdLUTMin) EdLUTMin->SetText(FormatFloat("0.###", 0.1 * iPerPS));
-    }
-
-    // 13. The charging mode sets its phases, limits and pattern for the new pack.
+    // The charging mode sets its phases, limits and pattern for the new pack.
     if (cbWQCMode) ApplyWQCMode(cbWQCMode->ItemIndex());
 }
 
 void TFormPreview::ApplyBMSDurationLimits() {
     if (!FChemValid) return;
 
-    double durMs = EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 0) : 0;
+    double durMs = EditF(EdLUTDur, 0);
     if (durMs <= 0) durMs = FChemCycleMs;
     if (durMs <= 0) durMs = 1000;
 

@@ -3,6 +3,7 @@
 // the program as installation data, the BMS limits by make, the four-slot power-source
 // layout of a pack and the BMS warning text. Pure: the window fills its selection lists
 // from the item lists returned here.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,20 @@ struct TVehiclePack {
 
 // The pack's nominal voltage; packs without one are treated as 400 V packs.
 inline double PackVoltageOr400(const TVehiclePack& p) { return p.NominalV > 0 ? p.NominalV : 400; }
+// The pack's peak charging current (A): its estimated peak power at that voltage.
+inline double PackPeakCurrentA(const TVehiclePack& p) { return p.EstMaxKW * 1000 / PackVoltageOr400(p); }
+// That peak current shared by nSources power sources (A per source).
+inline double PackPeakCurrentPerSourceA(const TVehiclePack& p, int nSources) {
+    return PackPeakCurrentA(p) / nSources;
+}
+// The pack's usable charge (ampere-seconds) at PackVoltageOr400: what a session's length is
+// planned from.
+inline double PackChargeAs(const TVehiclePack& p) { return p.UsableKWh * 1000.0 / PackVoltageOr400(p) * 3600.0; }
+// The charge a run's state of charge counts against: the nominal voltage taken as it is,
+// only kept from reaching zero.
+inline double PackTrackedChargeAs(const TVehiclePack& p) {
+    return p.UsableKWh * 1000.0 / std::max(p.NominalV, 1.0) * 3600.0;
+}
 
 // Percent of the pattern period at which slot i starts.
 inline constexpr std::array<double, 4> PHASE_OFFSETS = {0, 25, 50, 75};

@@ -1,14 +1,13 @@
 // The library's module state (the pack list and the loaded flag), loading, lookups and
 // the item lists of the three cascading selection lists.
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <iterator>
 
 #include "common/Exceptions.h"
 #include "common/NumFormat.h"
 #include "common/StrUtil.h"
+#include "common/TextFile.h"
 #include "packs/uVehiclePackJson.h"
 
 namespace fs = std::filesystem;
@@ -19,22 +18,6 @@ namespace {
 std::unique_ptr<std::vector<TVehiclePack>> FPacks;
 bool FLoaded = false;
 
-// A real catalogue is a few hundred kilobytes; refuse to pull anything huge into memory.
-constexpr std::uintmax_t kMaxCatalogueBytes = 64u * 1024u * 1024u;
-
-std::string ReadCatalogueText(const std::string& fileName) {
-    std::error_code ec;
-    const auto size = fs::file_size(fileName, ec);
-    if (ec) throw Exception("Cannot read vehicle pack catalogue \"" + fileName + "\": " + ec.message());
-    if (size > kMaxCatalogueBytes)
-        throw Exception("Vehicle pack catalogue \"" + fileName + "\" is too large (" + std::to_string(size) + " bytes)");
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw Exception("Cannot open vehicle pack catalogue \"" + fileName + "\"");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Exception("Cannot read vehicle pack catalogue \"" + fileName + "\"");
-    return text;
-}
-
 }  // namespace
 
 void TVehiclePackLibrary::LoadFromFile(const std::string& AFileName) {
@@ -44,7 +27,7 @@ void TVehiclePackLibrary::LoadFromFile(const std::string& AFileName) {
     if (AFileName.empty() || !fs::is_regular_file(AFileName, ec)) return;
     std::vector<TVehiclePack> packs;
     // Parse into a scratch list so that a catalogue that fails half-way leaves nothing behind.
-    if (!ParseVehiclePackCatalogue(ReadCatalogueText(AFileName), AFileName, packs)) return;
+    if (!ParseVehiclePackCatalogue(ReadFileBytes(AFileName), AFileName, packs)) return;
     *FPacks = std::move(packs);
     FLoaded = true;
 }

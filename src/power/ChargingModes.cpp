@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/TFormPreview.h"
+#include "ui/EditValues.h"
 #include "common/Fixed4.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
@@ -14,10 +15,10 @@ namespace {
 double ModeCCCurrent(const TFormPreview& f) {
     if (f.FChemImax > 0) return f.FChemImax;
     if (f.FChemILimitMaxA > 0) return f.FChemILimitMaxA;
-    return f.FActivePack.EstMaxKW * 1000 / PackVoltageOr400(f.FActivePack) / 4;
+    return PackPeakCurrentPerSourceA(f.FActivePack, 4);
 }
 
-double ReadMegaC(const TEdit* e) { return e ? SafeStrToF(e->Text(), 1.6) : 1.6; }
+double ReadMegaC(const TEdit* e) { return EditF(e, 1.6); }
 
 void SetPhases(TFormPreview& f, const char* p1, const char* p2, const char* p3, const char* p4) {
     const char* v[4] = {p1, p2, p3, p4};
@@ -39,97 +40,110 @@ void SetStatus(TFormPreview& f, const std::string& text) {
     if (f.MemoAIStatus) f.MemoAIStatus->SetText(text);
 }
 
+// The two modes at the plain C-rate: no C-rate edit, the sources at these phases.
+void StartPlainRateMode(TFormPreview& f, const char* p1, const char* p2, const char* p3, const char* p4) {
+    f.FMegaCRate = 1;
+    ShowMegaC(f, false);
+    SetPhases(f, p1, p2, p3, p4);
+}
+
+// Pulsed: the sources overlap slightly, the battery sees a sine.
+void ApplyPulsedMode(TFormPreview& f) {
+    StartPlainRateMode(f, "0", "5", "10", "15");
+    if (f.FPackLoaded) {
+        const double iCC = ModeCCCurrent(f);
+        f.IminLim = Fixed4(iCC * 0.64).ToDouble();
+        f.ImaxLim = iCC / 0.64;
+        SetLimitCaptions(f, Format("I-min: %.0fA", f.IminLim), f.ImaxLim);
+    }
+    // The doubled percent sign is part of the text the user sees.
+    SetStatus(f, "WQC Pulsed (Mega Charge): battery sees sine wave | Phase 0/5/10/15%%");
+}
+
+// Grid decoupling: the sources take turns, the grid sees a flat draw.
+void ApplyGridDecouplingMode(TFormPreview& f) {
+    StartPlainRateMode(f, "0", "25", "50", "75");
+    if (f.FPackLoaded) {
+        const double iCC = ModeCCCurrent(f);
+        f.ImaxLim = iCC;
+        f.IminLim = 0;
+        SetLimitCaptions(f, "I-min: 0A", iCC);
+    }
+    SetStatus(f, "Grid Decoupling: Total=DC flat | Phase 0/25/50/75%% | Grid 100kW sabit");
+}
+
+// Period (ms) of the aggressive mode's trapezoid: the LUT duration edit, else the template's
+// cycle, else one second.
+double MegaChargePeriodMs(const TFormPreview& f) {
+    double P = Fixed4(EditF(f.EdLUTDur, 0)).ToDouble();
+    if (P <= 0) P = f.FChemCycleMs;
+    if (P <= 0) P = 1000;
+    return P;
+}
+
+// Mean of the normalised table: what fraction of the current range the pattern uses.
+Fixed4 PatternRangeUse(const TFormPreview& f) {
+    if (f.FChemValid && f.FChemLUT.size() >= 2) return LutMeanFixed4(f.FChemLUT);
+    if (f.FChemLUT.empty()) return 0.358;
+    return 0;
+}
+
+// The aggressive mode's status: the pattern, the expected charge time against CC/CV, and the
+// BMS verdict for the cycle.
+std::string MegaChargeStatus(const TVehiclePack& pack, double iMin, double iMax, double megaC, Fixed4 rangeUse,
+                             double cycleMs) {
+    const double V = PackVoltageOr400(pack);
+    const double avgA = iMin + rangeUse.ToDouble() * (iMax - iMin);
+    const double avgKW = avgA * 4 * V / 1000;
+    const double expMin = avgKW > 0 ? pack.UsableKWh * 0.6 / avgKW * 60 : 0;
+    const double ccMin = pack.EstMaxKW > 0 ? pack.UsableKWh * 0.6 / pack.EstMaxKW * 60 : 0;
+    const std::string msg = Format(
+        "Mega Charge: 1Hz Trapezoid | Imax=%.0fA (%.1fx CC) | %d PS sync\r\nExpected: ~%.1f min (vs %.1f "
+        "min CC/CV)",
+        iMax, megaC, 4, expMin, ccMin);
+    const std::string warning = pack.BmsWarning(cycleMs, megaC);
+    if (!warning.empty()) return msg + "\r\n" + "\r\n" + warning;
+    return msg + "\r\n" +
+           Format("OK BMS OK: period %.0fms >= safe %.0fms (tau=%.0fms)", cycleMs, pack.WqcSafePeriodMs, pack.BmsTauMs);
+}
+
+// Aggressive: all sources pulse in step at a raised C-rate, on a trapezoid unless the
+// chemistry template's own table is being edited.
+void ApplyMegaChargeMode(TFormPreview& f) {
+    ShowMegaC(f, true);
+    f.FMegaCRate = ReadMegaC(f.edtMegaC);
+    SetPhases(f, "0", "0", "0", "0");
+    if (!f.FPackLoaded) return SetStatus(f, "! Apply a pack first for Mega Charge mode.");
+
+    const double iCC = ModeCCCurrent(f);
+    const double iMax = iCC * f.FMegaCRate;
+    const double P = MegaChargePeriodMs(f);
+    const bool keepTemplate = f.FChemValid && f.PcParams && f.TsCustom && f.PcParams->ActivePage() == f.TsCustom;
+    if (!keepTemplate) f.ApplyAIPattern("Trapezoid", 0, iMax, 1000 / P, 0.30 * P, 0.50 * P, 0.05 * P, 0.15 * P);
+
+    f.ImaxLim = iCC * f.FMegaCRate;
+    f.IminLim = f.FChemILimitMinA > 0 ? f.FChemILimitMinA : f.FChemImin;
+    EditPut(f.EdLUTMax, "0.#", iMax);
+    EditPut(f.EdLUTMin, "0.#", f.IminLim);
+    SetLimitCaptions(f, Format("I-min: %.0fA", f.IminLim), iMax);
+    f.WriteIStep(4);
+    f.DrawReferenceWave();
+
+    double cycleMs = EditF(f.EdLUTDur, 1000);
+    if (f.FChemValid && f.FChemCycleMs > 0) cycleMs = f.FChemCycleMs;
+    if (f.MemoAIStatus)
+        SetStatus(f, MegaChargeStatus(f.FActivePack, f.IminLim, iMax, f.FMegaCRate, PatternRangeUse(f), cycleMs));
+}
+
 }  // namespace
 
 void TFormPreview::ApplyWQCMode(int Mode) {
     if (cbWQCMode) cbWQCMode->SetItemIndex(Mode);
-
     switch (Mode) {
-    case 0: {  // pulsed: the sources overlap slightly, the battery sees a sine
-        FMegaCRate = 1;
-        ShowMegaC(*this, false);
-        SetPhases(*this, "0", "5", "10", "15");
-        if (FPackLoaded) {
-            const double iCC = ModeCCCurrent(*this);
-            IminLim = Fixed4(iCC * 0.64).ToDouble();
-            ImaxLim = iCC / 0.64;
-            SetLimitCaptions(*this, Format("I-min: %.0fA", IminLim), ImaxLim);
-        }
-        // The doubled percent sign is part of the text the user sees.
-        SetStatus(*this, "WQC Pulsed (Mega Charge): battery sees sine wave | Phase 0/5/10/15%%");
-        break;
-    }
-    case 1: {  // grid decoupling: the sources take turns, the grid sees a flat draw
-        FMegaCRate = 1;
-        ShowMegaC(*this, false);
-        SetPhases(*this, "0", "25", "50", "75");
-        if (FPackLoaded) {
-            const double iCC = ModeCCCurrent(*this);
-            ImaxLim = iCC;
-            IminLim = 0;
-            SetLimitCaptions(*this, "I-min: 0A", iCC);
-        }
-        SetStatus(*this, "Grid Decoupling: Total=DC flat | Phase 0/25/50/75%% | Grid 100kW sabit");
-        break;
-    }
-    case 2: {  // aggressive: all sources pulse in step at a raised C-rate
-        ShowMegaC(*this, true);
-        FMegaCRate = ReadMegaC(edtMegaC);
-        SetPhases(*this, "0", "0", "0", "0");
-        if (!FPackLoaded) {
-            SetStatus(*this, "! Apply a pack first for Mega Charge mode.");
-            break;
-        }
-        const double iCC = ModeCCCurrent(*this);
-        const double iMax = iCC * FMegaCRate;
-
-        double P = Fixed4(EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 0) : 0).ToDouble();
-        if (P <= 0) P = FChemCycleMs;
-        if (P <= 0) P = 1000;
-        const bool keepTemplate = FChemValid && PcParams && TsCustom && PcParams->ActivePage() == TsCustom;
-        if (!keepTemplate) ApplyAIPattern("Trapezoid", 0, iMax, 1000 / P, 0.30 * P, 0.50 * P, 0.05 * P, 0.15 * P);
-
-        ImaxLim = iCC * FMegaCRate;
-        IminLim = FChemILimitMinA > 0 ? FChemILimitMinA : FChemImin;
-        if (EdLUTMax) EdLUTMax->SetText(FormatFloat("0.#", iMax));
-        if (EdLUTMin) EdLUTMin->SetText(FormatFloat("0.#", IminLim));
-        SetLimitCaptions(*this, Format("I-min: %.0fA", IminLim), iMax);
-        WriteIStep(4);
-        DrawReferenceWave();
-
-        double cycleMs = EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 1000) : 1000;
-        if (FChemValid && FChemCycleMs > 0) cycleMs = FChemCycleMs;
-        const std::string warning = FActivePack.BmsWarning(cycleMs, FMegaCRate);
-
-        if (MemoAIStatus) {
-            // Mean of the normalised table: what fraction of the range the pattern uses.
-            Fixed4 m = 0;
-            if (FChemValid && FChemLUT.size() >= 2) {
-                m = LutMeanFixed4(FChemLUT);
-            } else if (FChemLUT.empty()) {
-                m = 0.358;
-            }
-            const double V = PackVoltageOr400(FActivePack);
-            const double avgA = IminLim + m.ToDouble() * (iMax - IminLim);
-            const double avgKW = avgA * 4 * V / 1000;
-            const double expMin = avgKW > 0 ? FActivePack.UsableKWh * 0.6 / avgKW * 60 : 0;
-            const double ccMin =
-                FActivePack.EstMaxKW > 0 ? FActivePack.UsableKWh * 0.6 / FActivePack.EstMaxKW * 60 : 0;
-            const std::string msg = Format(
-                "Mega Charge: 1Hz Trapezoid | Imax=%.0fA (%.1fx CC) | %d PS sync\r\nExpected: ~%.1f min (vs %.1f "
-                "min CC/CV)",
-                iMax, FMegaCRate, 4, expMin, ccMin);
-            if (!warning.empty())
-                MemoAIStatus->SetText(msg + "\r\n" + "\r\n" + warning);
-            else
-                MemoAIStatus->SetText(msg + "\r\n" +
-                                      Format("OK BMS OK: period %.0fms >= safe %.0fms (tau=%.0fms)", cycleMs,
-                                             FActivePack.WqcSafePeriodMs, FActivePack.BmsTauMs));
-        }
-        break;
-    }
-    default:
-        break;
+        case 0: return ApplyPulsedMode(*this);
+        case 1: return ApplyGridDecouplingMode(*this);
+        case 2: return ApplyMegaChargeMode(*this);
+        default: return;
     }
 }
 
@@ -145,8 +159,7 @@ void TFormPreview::edtMegaCChange() {
     const int n = ActivePSCount();
     // Unlike the mode's CC current this base ignores the template's Imax and splits the
     // pack's peak over the sources actually enabled.
-    const double base = FChemILimitMaxA > 0 ? FChemILimitMaxA
-                                            : FActivePack.EstMaxKW * 1000 / PackVoltageOr400(FActivePack) / n;
+    const double base = FChemILimitMaxA > 0 ? FChemILimitMaxA : PackPeakCurrentPerSourceA(FActivePack, n);
     ImaxLim = base * FMegaCRate;
     WriteIStep(n);
 }

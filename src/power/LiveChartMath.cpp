@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "common/StrUtil.h"
+#include "sim/UChemModel.h"
 
 int LiveThinStep(size_t n) { return std::max(1, int(n / MAX_CHART_PTS)); }
 
@@ -35,20 +35,8 @@ void CentredMeansAtSteps(std::span<const double> y, int step, int half, std::vec
     }
 }
 
-double LiveOcvNormalised(std::string_view chemUpper, double s) {
-    if (chemUpper == "LFP" || chemUpper == "LFP-BL") {
-        if (s < 0.05) return 0.82 + 2 * s;
-        if (s < 0.9) return 0.92 + 0.06 * s;
-        return 0.976 + 0.24 * (s - 0.9);
-    }
-    if (chemUpper == "NCA" || chemUpper == "NCMA") return 0.75 + 0.25 * s + 0.02 * std::sin(std::numbers::pi * s);
-    if (chemUpper == "LTO") return 0.87 + 0.02 * s;
-    return 0.78 + 0.22 * s + 0.03 * std::sin(std::numbers::pi * s);
-}
-
 double LiveOcvVoltage(std::string_view chemHint, double soc, double nominalV) {
     const double s = std::clamp(soc, 0.0, 1.0);
     const double vn = nominalV > 0 ? nominalV : 400;
-    const double o = LiveOcvNormalised(UpperCase(chemHint), s);
-    return 0.8 * vn + o * (1.02 * vn - 0.8 * vn);
+    return OcvOnPackWindow(OcvSlopeNormalized(UpperCase(chemHint), s), vn);
 }

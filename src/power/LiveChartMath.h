@@ -19,9 +19,6 @@ int TotalThinStep(size_t n);
 // one add and one subtract per sample whatever the step.
 void CentredMeansAtSteps(std::span<const double> y, int step, int half, std::vector<double>& out);
 
-// Normalised open-circuit voltage (0.75..1.0 or so) of the live OCV point for a chemistry hint
-// already in upper case and a state of charge s in [0, 1].
-double LiveOcvNormalised(std::string_view chemUpper, double s);
-// Live pack voltage: 0.8 Vn + o * (1.02 Vn - 0.8 Vn) with o from LiveOcvNormalised; the hint is
+// Live pack voltage: OcvSlopeNormalized (sim/UChemModel.h) on the pack window; the hint is
 // upper-cased, s limited to [0, 1] and Vn taken as 400 when not positive.
 double LiveOcvVoltage(std::string_view chemHint, double soc, double nominalV);

@@ -2,9 +2,11 @@
 #include <algorithm>
 
 #include "app/TFormPreview.h"
+#include "ui/EditValues.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "power/LiveChartMath.h"
+#include "power/LiveChartStyle.h"
 
 void TFormPreview::UpdatePSCharts() {
     if (!FPSEngine) return;
@@ -81,8 +83,7 @@ void TFormPreview::UpdateTotalChart(double tLeft, double tRight) {
         b.Increment = tRight > 999 ? 10 : 5;
         const double iTop = ImaxLim > 0 ? ImaxLim * ActivePSCount() + 50 : 700;
         chTotal->LeftAxis().SetMinMax(0, iTop);
-        const double v = ChartNominalV();
-        chTotal->RightAxis().SetMinMax(0.925 * v, 1.025 * v);
+        SetVoltageAxisSpan(chTotal->RightAxis(), ChartNominalV());
     }
     const auto [lo, hi] = std::minmax_element(FChartI.begin(), FChartI.end());
     chTotal->SetTitle(Format("TOTAL Output (1-cycle avg) -- %.0f A", (*lo + *hi) / 2));
@@ -137,15 +138,14 @@ void TFormPreview::UpdateOCVLivePoint() {
 void TFormPreview::UpdateTempChart() {
     if (!chT || !serTemp || FSessionCount < 2) return;
     FillPairs(serTemp, FSessionT, FSessionTemp, size_t(FSessionCount));
-    const double tAmb = edTempC ? SafeStrToF(edTempC->Text(), 25) : 25;
-    const double tMax = edTempmax ? SafeStrToF(edTempmax->Text(), 45) : 45;
+    const double tAmb = EditF(edTempC, 25);
+    const double tMax = EditF(edTempmax, 45);
     chT->LeftAxis().SetMinMax(tAmb - 2, std::max(tMax + 2, tAmb + 5));
     if (FTotalSecs > 0) chT->BottomAxis().SetMinMax(0, FTotalSecs);
     chT->LeftAxis().Title = "T (degC)";
     chT->LeftAxis().TitleColor = clRed;
     chT->BottomAxis().Title = "t (s)";
-    chT->BackColor = clBlack;
-    chT->BackWallColor = clBlack;
+    StyleDarkChart(*chT, true);
     serTemp->Color = clRed;
     serTemp->PenWidth = 2;
     serTemp->Changed();
@@ -164,8 +164,7 @@ void TFormPreview::ResetLiveViews() {
     if (chTotal) {
         chTotal->SetTitle("TOTAL Output (Sum vs Target)");
         chTotal->LeftAxis().Automatic = true;
-        const double v = ChartNominalV();
-        chTotal->RightAxis().SetMinMax(0.925 * v, 1.025 * v);
+        SetVoltageAxisSpan(chTotal->RightAxis(), ChartNominalV());
     }
     if (chT) {
         TChartAxis& l = chT->LeftAxis();

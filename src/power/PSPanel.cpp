@@ -6,17 +6,12 @@
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
+#include "power/LiveChartStyle.h"
 
 namespace {
-constexpr TColor kSourceColor[MAX_PS] = {0xFF0000, 0x00FF00, 0x00FFFF, 0xFF88FF};
-
-
 void StyleLiveChart(TChart* ch, TColor currentColor, double vNom) {
     if (!ch) return;
-    ch->View3D = false;
-    ch->LegendVisible = false;
-    ch->BackColor = clBlack;
-    ch->BackWallColor = clBlack;
+    StyleDarkChart(*ch, true);
     TChartAxis& l = ch->LeftAxis();
     l.Title = "I (A)";
     l.SetColors(currentColor);
@@ -25,7 +20,7 @@ void StyleLiveChart(TChart* ch, TColor currentColor, double vNom) {
     r.Visible = true;
     r.Title = "V (V)";
     r.SetColors(clYellow);
-    if (vNom > 10) r.SetMinMax(0.925 * vNom, 1.025 * vNom);
+    if (vNom > 10) SetVoltageAxisSpan(r, vNom);
     else r.Automatic = true;
     TChartAxis& b = ch->BottomAxis();
     b.Title = "t (s)";
@@ -38,13 +33,6 @@ void StyleSeries(TChartSeries* s, TColor color, int width, TAxisKind axis) {
     s->PenWidth = width;
     s->VertAxis = axis;
     s->Clear();
-}
-
-void StyleDarkChart(TChart* ch) {
-    if (!ch) return;
-    ch->View3D = false;
-    ch->LegendVisible = false;
-    ch->BackColor = clBlack;
 }
 }  // namespace
 
@@ -122,7 +110,7 @@ void TFormPreview::InitPSCharts() {
     StyleLiveChart(chTotal, clWhite, vNom);
 
     if (chSim) {
-        StyleDarkChart(chSim);
+        StyleDarkChart(*chSim, false);
         chSim->RightAxis().Visible = false;
         TChartAxis& l = chSim->LeftAxis();
         l.Title = "I (A)";
@@ -133,14 +121,14 @@ void TFormPreview::InitPSCharts() {
         StyleSeries(serSimI, clAqua, 1, TAxisKind::Left);
     }
     if (chT) {
-        StyleDarkChart(chT);
+        StyleDarkChart(*chT, false);
         chT->LeftAxis().Title = "T (C)";
         chT->LeftAxis().SetColors(clAzure);
         chT->BottomAxis().SetColors(clSilver);
         StyleSeries(serTemp, clAzure, 2, TAxisKind::Left);
     }
     if (chOCV) {
-        StyleDarkChart(chOCV);
+        StyleDarkChart(*chOCV, false);
         chOCV->LeftAxis().Title = "V (V)";
         chOCV->LeftAxis().SetColors(clYellow);
         chOCV->BottomAxis().Title = "SOC (%)";
@@ -149,6 +137,6 @@ void TFormPreview::InitPSCharts() {
     if (chTotal) {
         chTotal->LeftAxis().Automatic = true;
         const Fixed4 v(vNom);
-        chTotal->RightAxis().SetMinMax((Fixed4(0.925) * v).ToDouble(), (Fixed4(1.025) * v).ToDouble());
+        chTotal->RightAxis().SetMinMax((Fixed4(kVoltAxisLo) * v).ToDouble(), (Fixed4(kVoltAxisHi) * v).ToDouble());
     }
 }

@@ -1,11 +1,11 @@
 // The power-source tab row: each tab's caption in its source's colour while the source is
 // enabled, grey when it is not, so the user sees at a glance which sources take part.
 #include "app/TFormPreview.h"
+#include "power/LiveChartStyle.h"
 #include "ui/ColorContrast.h"
 
 namespace {
 
-constexpr TColor kPSColors[4] = {0xFF0000, 0x00FF00, 0x00FFFF, 0xFF88FF};  // PS1..PS4
 constexpr TColor kDisabledCaption = 0x666666;
 constexpr TColor kActiveTabBack = 0x222222;
 constexpr TColor kTabBack = 0x111111;
@@ -26,7 +26,7 @@ void TFormPreview::PageControlPSDrawTab(TCanvas& canvas, int tabIndex, const TRe
     // Source colours and the disabled grey are lifted where they would be too faint to read
     // on the dark tab (pure red on the active tab, the grey on both).
     const TColor back = active ? kActiveTabBack : kTabBack;
-    font.Color = WithContrast(enabled ? kPSColors[tabIndex] : kDisabledCaption, back, kMinCaptionContrast);
+    font.Color = WithContrast(enabled ? kSourceColor[size_t(tabIndex)] : kDisabledCaption, back, kMinCaptionContrast);
     font.Bold = true;
     font.SizePx = active ? 12 : 11;  // 9 pt and 8 pt at 96 dpi
     const TRect inner{rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};

@@ -14,11 +14,6 @@
 #include "sim/PatternShapes.h"
 
 namespace {
-constexpr const char* kCaption3 = "Min %.2f A   |   Avg %.2f A   |   Max %.2f A";
-constexpr const char* kCaption2 = "Min %.2f A  |  Avg %.2f A  |  Max %.2f A";
-constexpr const char* kCaptionCC = "CC %.2f A   |   Avg %.2f A";
-
-// The preview's number reader: regional format only.
 
 // Samples value(t_i) at t_i = i / FS_REF over a W-second window into the chart's reference
 // series (one notification) and fixes the axes; returns the mean of the samples.
@@ -50,160 +45,94 @@ double PlotPreview(TFormPreview& f, double W, double lo, double hi, double botto
     return sum / double(n);
 }
 
-// What the active tab shows: its window, the caption's range and the caption label.
-struct TabPreview {
-    double windowSec = 0;
-    double lo = 0, hi = 0;
-    TLabel* label = nullptr;
-    const char* format = kCaption3;
-};
+// A loaded chemistry template plays its table, scaled by the LUT edits, and the samples
+// become the run's reference wave.
+void DrawChemTemplateWave(TFormPreview& f) {
+    double cycleMs = f.FChemCycleMs;
+    const double durMs = EditF(f.EdLUTDur, 0);
+    if (durMs > 0) cycleMs = durMs;
+    double periodSec = cycleMs / 1000;
+    if (!(periodSec > 1e-9)) periodSec = 1;
+    const double W = PreviewTotalSecFromPeriod(periodSec);
+    const double lo = EditF(f.EdLUTMin, f.FChemImin);
+    const double hi = EditF(f.EdLUTMax, f.FChemImax);
+    const TChemLutParams lut{f.FChemValid, f.FChemLUT, cycleMs, lo, hi};
+    const double inc = W <= 1 ? 0.1 : W <= 10 ? 1 : W <= 100 ? 10 : 20;
+    std::vector<double> samples;
+    const double mean =
+        PlotPreview(f, W, lo, hi, inc, [&lut](double t) { return ::ChemLutAtTime(lut, t); }, &samples);
+    f.FWave = std::move(samples);
+    f.FFs = FS_REF;
+    if (f.lblsineavg) f.lblsineavg->SetCaption(Format(kPreviewCaption, lo, mean, hi));
+}
+
+// The Custom LUT tab: the template's table and range when one is loaded, else the tab's edits.
+// False when fewer than two points are left to play.
+bool ReadLutPreview(const TFormPreview& f, TLutPreview& lut) {
+    const bool fromTemplate = f.FChemValid && f.FChemLUT.size() >= 2;
+    double cycleMs;
+    if (fromTemplate) {
+        lut.Lo = f.FChemImin;
+        lut.Hi = f.FChemImax;
+        cycleMs = f.FChemCycleMs;
+    } else {
+        lut.Lo = EditFLocale(f.EdLUTMin, 3);
+        lut.Hi = EditFLocale(f.EdLUTMax, 5);
+        cycleMs = EditFLocale(f.EdLUTDur, 200);
+    }
+    if (!(cycleMs > 0)) cycleMs = 200;
+    lut.PeriodSec = cycleMs / 1000;
+    lut.Points = ParseLutPoints(f.EdLUTPoints ? f.EdLUTPoints->Text() : std::string());
+    if (lut.Points.size() < 2 && fromTemplate) lut.Points = f.FChemLUT;
+    if (lut.Points.size() < 2) return false;
+    lut.Linear = f.chkInterp && f.chkInterp->Checked();
+    return true;
+}
+
+// The point lists the tab's edits hold: the Bezier control values or the Custom LUT.
+// False when the list cannot be played.
+bool ReadPointLists(const TFormPreview& f, TRawPattern& p, TLutPreview& lut) {
+    if (p.Kind == TPatternKind::Bezier)
+        return f.EdBezPoints && SetBezierPoints(p.Bezier, ParsePreviewBezierNumbers(f.EdBezPoints->Text()));
+    if (p.Kind == TPatternKind::ChemLut) return ReadLutPreview(f, lut);
+    return true;
+}
+
+// The label under the tab that shows the preview's range.
+TLabel* CaptionLabel(const TFormPreview& f, TPatternKind kind) {
+    switch (kind) {
+        case TPatternKind::Sine: return f.lblsineavg;
+        case TPatternKind::Superpulse: return f.lblSuperAvgI;
+        case TPatternKind::Tangential: return f.lblTangAvgI;
+        case TPatternKind::Parabola: return f.lblParapAvgI;
+        case TPatternKind::Trapezoid: return f.lblTrapAvgI;
+        case TPatternKind::Bezier: return f.lblBezierAvgI;
+        case TPatternKind::Sigmoid: return f.lblSigmoidAvgI;
+        case TPatternKind::Gaussian: return f.lblGaussianAvgI;
+        case TPatternKind::DampedSine: return f.lblDampedAvgI;
+        case TPatternKind::Exponential: return f.lblExpAvgI;
+        case TPatternKind::Triangle: return f.lblTriangleAvgI;
+        case TPatternKind::CcCv: return f.lblsineavg;
+        case TPatternKind::ChemLut: return f.lblCustomAvgI;
+    }
+    return nullptr;
+}
 }  // namespace
 
 void TFormPreview::DrawReferenceWave() {
     if (!FSeriesReady || !FSerWaveRef || !chWave) return;
-
-    // A loaded chemistry template with the chemistry document kind selected plays the
-    // template's table on every tab and becomes the run's reference wave.
-    if (CurrentJsonKind() == jkChem && FChemValid) {
-        double cycleMs = FChemCycleMs;
-        const double durMs = EdLUTDur ? SafeStrToF(EdLUTDur->Text(), 0) : 0;
-        if (durMs > 0) cycleMs = durMs;
-        double periodSec = cycleMs / 1000;
-        if (!(periodSec > 1e-9)) periodSec = 1;
-        const double W = PreviewTotalSecFromPeriod(periodSec);
-        const double lo = EdLUTMin ? SafeStrToF(EdLUTMin->Text(), FChemImin) : FChemImin;
-        const double hi = EdLUTMax ? SafeStrToF(EdLUTMax->Text(), FChemImax) : FChemImax;
-        const TChemLutParams lut{FChemValid, FChemLUT, cycleMs, lo, hi};
-        const double inc = W <= 1 ? 0.1 : W <= 10 ? 1 : W <= 100 ? 10 : 20;
-        std::vector<double> samples;
-        const double mean =
-            PlotPreview(*this, W, lo, hi, inc, [&lut](double t) { return ::ChemLutAtTime(lut, t); }, &samples);
-        FWave = std::move(samples);
-        FFs = FS_REF;
-        if (lblsineavg) lblsineavg->SetCaption(Format(kCaption3, lo, mean, hi));
-        return;
-    }
+    // With the chemistry document kind selected a loaded template plays on every tab.
+    if (CurrentJsonKind() == jkChem && FChemValid) return DrawChemTemplateWave(*this);
 
     TRawPattern p = ReadPatternSettings(true);
-    TabPreview tp;
-    double periodSec = 0;
-    std::vector<double> lutPoints;
-    double lutPeriodSec = 1;
-    bool lutLinear = false;
-
-    switch (p.Kind) {
-        case TPatternKind::Sine:
-            tp = {p.Sine.FreqHz > 1 ? 1.0 : 10.0, p.Sine.Min, p.Sine.Max, lblsineavg};
-            break;
-        case TPatternKind::Superpulse: {
-            const auto& s = p.Superpulse;
-            periodSec = SuperpulsePeriodSec(s);
-            tp.lo = std::min({s.SuperA, s.TopA, s.BaseA});
-            tp.hi = std::max({s.SuperA, s.TopA, s.BaseA});
-            tp.label = lblSuperAvgI;
-            tp.format = kCaption2;
-            break;
-        }
-        case TPatternKind::Tangential:
-            periodSec = TangentialPeriodSec(p.Tangential);
-            tp.lo = std::min(p.Tangential.BaseA, p.Tangential.PeakA);
-            tp.hi = std::max(p.Tangential.BaseA, p.Tangential.PeakA);
-            tp.label = lblTangAvgI;
-            break;
-        case TPatternKind::Parabola:
-            periodSec = ParabolaPeriodSec(p.Parabola);
-            tp.lo = std::min(p.Parabola.I0, p.Parabola.I1);
-            tp.hi = std::max(p.Parabola.I0, p.Parabola.I1);
-            tp.label = lblParapAvgI;
-            break;
-        case TPatternKind::Trapezoid:
-            periodSec = TrapezoidPeriodSec(p.Trapezoid);
-            tp.lo = p.Trapezoid.BaseA;
-            tp.hi = p.Trapezoid.TopA;
-            tp.label = lblTrapAvgI;
-            break;
-        case TPatternKind::Bezier:
-            // A point list that is too short or uneven leaves the preview as it was.
-            if (!EdBezPoints || !SetBezierPoints(p.Bezier, ParsePreviewBezierNumbers(EdBezPoints->Text()))) return;
-            periodSec = BezierPeriodSec(p.Bezier);
-            tp.lo = p.Bezier.ScaleMin;
-            tp.hi = p.Bezier.ScaleMax;
-            tp.label = lblBezierAvgI;
-            break;
-        case TPatternKind::Sigmoid:
-            periodSec = SigmoidPeriodSec(p.Sigmoid);
-            tp.lo = p.Sigmoid.I0;
-            tp.hi = p.Sigmoid.I1;
-            tp.label = lblSigmoidAvgI;
-            break;
-        case TPatternKind::Gaussian:
-            periodSec = GaussianPeriodSec(p.Gaussian);
-            tp.lo = p.Gaussian.Min;
-            tp.hi = p.Gaussian.Max;
-            tp.label = lblGaussianAvgI;
-            break;
-        case TPatternKind::DampedSine: {
-            const double fHz = p.DampedSine.FreqHz > 0 ? p.DampedSine.FreqHz : 1;
-            tp = {fHz > 1 ? 1.0 : 10.0, p.DampedSine.Min, p.DampedSine.Max, lblDampedAvgI};
-            break;
-        }
-        case TPatternKind::Exponential:
-            periodSec = ExponentialPeriodSec(p.Exponential);
-            tp.lo = p.Exponential.I0;
-            tp.hi = p.Exponential.I1;
-            tp.label = lblExpAvgI;
-            break;
-        case TPatternKind::Triangle:
-            periodSec = TrianglePeriodSec(p.Triangle);
-            tp.lo = p.Triangle.Min;
-            tp.hi = p.Triangle.Max;
-            tp.label = lblTriangleAvgI;
-            break;
-        case TPatternKind::CcCv: {
-            const double cc = p.CcCv.CcA;
-            tp = {10.0, std::min(cc, 0.0), std::max(cc, 0.0), lblsineavg, kCaptionCC};
-            break;
-        }
-        case TPatternKind::ChemLut: {
-            const bool fromTemplate = FChemValid && FChemLUT.size() >= 2;
-            double cycleMs;
-            if (fromTemplate) {
-                tp.lo = FChemImin;
-                tp.hi = FChemImax;
-                cycleMs = FChemCycleMs;
-            } else {
-                tp.lo = EditFLocale(EdLUTMin, 3);
-                tp.hi = EditFLocale(EdLUTMax, 5);
-                cycleMs = EditFLocale(EdLUTDur, 200);
-            }
-            if (!(cycleMs > 0)) cycleMs = 200;
-            periodSec = lutPeriodSec = cycleMs / 1000;
-            lutPoints = ParsePoints(EdLUTPoints ? EdLUTPoints->Text() : std::string());
-            if (lutPoints.size() < 2 && fromTemplate) lutPoints = FChemLUT;
-            if (lutPoints.size() < 2) return;  // nothing to play: the preview stays as it was
-            lutLinear = chkInterp && chkInterp->Checked();
-            tp.label = lblCustomAvgI;
-            break;
-        }
-    }
-    if (tp.windowSec <= 0) tp.windowSec = PreviewTotalSecFromPeriod(periodSec);
-
-    const double W = tp.windowSec;
-    const double inc = W <= 1 ? 0.1 : 1;
-    double mean;
-    if (p.Kind == TPatternKind::ChemLut) {
-        mean = PlotPreview(*this, W, tp.lo, tp.hi, inc, [&](double t) {
-            return LutPreviewAt(lutPoints, lutPeriodSec, lutLinear, tp.lo, tp.hi, t);
-        });
-    } else {
-        mean = PlotPreview(*this, W, tp.lo, tp.hi, inc, [&p](double t) { return RawPatternAt(p, t); });
-    }
+    TLutPreview lut;
+    if (!ReadPointLists(*this, p, lut)) return;  // nothing to play: the preview stays as it was
+    const TPreviewFrame frame = PreviewFrameOf(p, lut);
+    const double inc = frame.WindowSec <= 1 ? 0.1 : 1;
+    const double mean = PlotPreview(*this, frame.WindowSec, frame.Lo, frame.Hi, inc,
+                                    [&](double t) { return PreviewValueAt(p, lut, t); });
     FrefAvgA = std::max(mean, 1e-12);
-
-    if (tp.label) {
-        if (p.Kind == TPatternKind::CcCv) tp.label->SetCaption(Format(tp.format, p.CcCv.CcA, p.CcCv.CcA));
-        else tp.label->SetCaption(Format(tp.format, tp.lo, (tp.lo + tp.hi) / 2, tp.hi));
-    }
+    if (TLabel* label = CaptionLabel(*this, p.Kind)) label->SetCaption(PreviewCaption(p, frame));
 }
 
 std::vector<double> TFormPreview::ParsePoints(const std::string& text) { return ParseLutPoints(text); }

@@ -1,8 +1,10 @@
 #include "power/PreviewMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
 #include "sim/PatternShapes.h"
@@ -72,4 +74,54 @@ std::vector<double> ParsePreviewBezierNumbers(std::string_view text) {
         if (!item.empty()) out.push_back(ReadFloatLocale(item, 0));
     });
     return out;
+}
+
+TPreviewFrame PreviewFrameOf(const TRawPattern& p, const TLutPreview& lut) {
+    // Periodic shapes show a window that fits their period.
+    auto periodic = [](double periodSec, double lo, double hi, const char* format = kPreviewCaption) {
+        return TPreviewFrame{PreviewTotalSecFromPeriod(periodSec), lo, hi, format};
+    };
+    switch (p.Kind) {
+        case TPatternKind::Sine: return {p.Sine.FreqHz > 1 ? 1.0 : 10.0, p.Sine.Min, p.Sine.Max};
+        case TPatternKind::Superpulse: {
+            const auto& s = p.Superpulse;
+            return periodic(SuperpulsePeriodSec(s), std::min({s.SuperA, s.TopA, s.BaseA}),
+                            std::max({s.SuperA, s.TopA, s.BaseA}), kPreviewCaptionNarrow);
+        }
+        case TPatternKind::Tangential: {
+            const auto& t = p.Tangential;
+            return periodic(TangentialPeriodSec(t), std::min(t.BaseA, t.PeakA), std::max(t.BaseA, t.PeakA));
+        }
+        case TPatternKind::Parabola:
+            return periodic(ParabolaPeriodSec(p.Parabola), std::min(p.Parabola.I0, p.Parabola.I1),
+                            std::max(p.Parabola.I0, p.Parabola.I1));
+        case TPatternKind::Trapezoid:
+            return periodic(TrapezoidPeriodSec(p.Trapezoid), p.Trapezoid.BaseA, p.Trapezoid.TopA);
+        case TPatternKind::Bezier: return periodic(BezierPeriodSec(p.Bezier), p.Bezier.ScaleMin, p.Bezier.ScaleMax);
+        case TPatternKind::Sigmoid: return periodic(SigmoidPeriodSec(p.Sigmoid), p.Sigmoid.I0, p.Sigmoid.I1);
+        case TPatternKind::Gaussian: return periodic(GaussianPeriodSec(p.Gaussian), p.Gaussian.Min, p.Gaussian.Max);
+        case TPatternKind::DampedSine: {
+            const double fHz = p.DampedSine.FreqHz > 0 ? p.DampedSine.FreqHz : 1;
+            return {fHz > 1 ? 1.0 : 10.0, p.DampedSine.Min, p.DampedSine.Max};
+        }
+        case TPatternKind::Exponential:
+            return periodic(ExponentialPeriodSec(p.Exponential), p.Exponential.I0, p.Exponential.I1);
+        case TPatternKind::Triangle: return periodic(TrianglePeriodSec(p.Triangle), p.Triangle.Min, p.Triangle.Max);
+        case TPatternKind::CcCv: {
+            const double cc = p.CcCv.CcA;
+            return {10.0, std::min(cc, 0.0), std::max(cc, 0.0), kPreviewCaptionCC};
+        }
+        case TPatternKind::ChemLut: return periodic(lut.PeriodSec, lut.Lo, lut.Hi);
+    }
+    return {};
+}
+
+std::string PreviewCaption(const TRawPattern& p, const TPreviewFrame& frame) {
+    if (p.Kind == TPatternKind::CcCv) return Format(frame.Format, p.CcCv.CcA, p.CcCv.CcA);
+    return Format(frame.Format, frame.Lo, (frame.Lo + frame.Hi) / 2, frame.Hi);
+}
+
+double PreviewValueAt(const TRawPattern& p, const TLutPreview& lut, double tSec) {
+    if (p.Kind == TPatternKind::ChemLut) return LutPreviewAt(lut.Points, lut.PeriodSec, lut.Linear, lut.Lo, lut.Hi, tSec);
+    return RawPatternAt(p, tSec);
 }

@@ -4,8 +4,11 @@
 // The window file (PatternPreview.cpp) reads the controls and draws; everything it computes
 // per sample lives here or in sim/PatternShapes.h.
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+struct TRawPattern;
 
 // Samples per second of the preview.
 constexpr double FS_REF = 1000;
@@ -31,3 +34,32 @@ double LutPreviewAt(std::span<const double> points, double periodSec, bool linea
 // The preview's Bezier point text: every '[' and ']' removed, split at commas and blanks
 // (empty pieces skipped), each piece read with the regional reader, a non-number counting as 0.
 std::vector<double> ParsePreviewBezierNumbers(std::string_view text);
+
+// Caption formats of the preview: min, mean, max (two spacings) and the CC set point.
+inline constexpr const char* kPreviewCaption = "Min %.2f A   |   Avg %.2f A   |   Max %.2f A";
+inline constexpr const char* kPreviewCaptionNarrow = "Min %.2f A  |  Avg %.2f A  |  Max %.2f A";
+inline constexpr const char* kPreviewCaptionCC = "CC %.2f A   |   Avg %.2f A";
+
+// The Custom LUT tab as the preview plays it: point list, period, interpolation and range.
+struct TLutPreview {
+    std::vector<double> Points;
+    double PeriodSec = 1;
+    bool Linear = false;
+    double Lo = 0, Hi = 0;
+};
+
+// What the preview shows of a pattern: the window (s), the current range the caption and the
+// current axis use, and the caption format. The Bezier control values must already be in p;
+// the Custom LUT tab takes its range and period from lut.
+struct TPreviewFrame {
+    double WindowSec = 0;
+    double Lo = 0, Hi = 0;
+    const char* Format = kPreviewCaption;
+};
+TPreviewFrame PreviewFrameOf(const TRawPattern& p, const TLutPreview& lut);
+
+// The tab's caption: the frame's range and its middle, or the CC set point twice.
+std::string PreviewCaption(const TRawPattern& p, const TPreviewFrame& frame);
+
+// The preview's current at t: the Custom LUT tab plays lut, every other tab its shape.
+double PreviewValueAt(const TRawPattern& p, const TLutPreview& lut, double tSec);

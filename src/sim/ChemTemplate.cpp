@@ -8,7 +8,7 @@
 #include "app/TFormPreview.h"
 #include "common/Fixed4.h"
 #include "common/NumFormat.h"
-#include "sim/uChemTemplateImport.h"
+#include "docs/uChemTemplateImport.h"
 #include "ui/EditValues.h"
 
 bool TFormPreview::TryLoadChemTemplate(const std::string& FileName) {

@@ -21,8 +21,6 @@ double CyclePosMs(double tSec, double cMs) { return Frac(tSec / (cMs / 1000.0)) 
 
 }  // namespace
 
-double Clamp01(double x) { return x > 0 ? (x < 1 ? x : 1.0) : 0.0; }
-
 double EaseCos01(double s) { return 0.5 - 0.5 * std::cos(kPi * Clamp01(s)); }
 
 double Frac(double x) { return x - std::trunc(x); }

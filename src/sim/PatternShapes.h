@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Clamp.h"
 #include "common/Fixed4.h"
 
 // ---------------------------------------------------------------------------------------------
 // Small helpers
 
-double Clamp01(double x);    // x limited to [0, 1]; NaN gives 0
 double EaseCos01(double s);  // 0.5 - 0.5 cos(pi * Clamp01(s))
 double Frac(double x);       // x minus its integer part (same sign as x)
 

@@ -141,15 +141,13 @@ void TFormPreview::PrepareRunStart() {
 double TFormPreview::EstimateRunLengthFromUI() {
     if (!FPackLoaded) return 0;
     TSessionLengthInputs in;
-    in.UsableKWh = FActivePack.UsableKWh;
-    in.PackV = PackVoltageOr400(FActivePack);
+    in.Pack = FActivePack;
     in.InitSocPct = EditF(edInitSOC, 20);
     in.TargetSocPct = EditF(edTargetSOC, 80);
     in.ActiveSources = ActivePSCount();
     in.TemplateMean = FChemValid;
     in.RefAvgA = FrefAvgA;
     in.TemplateImaxA = FChemImax;
-    in.EstMaxKW = FActivePack.EstMaxKW;
     const double secs = EstimateSessionSecs(in);
     EdTotalMs->SetText(FormatFloat("0.#", secs / 60.0));
     return secs;
@@ -192,7 +190,7 @@ void TFormPreview::ApplyRunLimits() {
     if (FPackLoaded && (FChemILimitMaxA > 0 || FActivePack.EstMaxKW > 0)) {
         const int nAct = ActivePSCount();
         const double V = PackVoltageOr400(FActivePack);
-        const double perPSmax = FChemILimitMaxA > 0 ? FChemILimitMaxA : FActivePack.EstMaxKW * 1000.0 / V / nAct;
+        const double perPSmax = FChemILimitMaxA > 0 ? FChemILimitMaxA : PackPeakCurrentPerSourceA(FActivePack, nAct);
         ImaxLim = EditF(EdClampMax, 0);
         IminLim = EditF(EdClampMin, 0);
         if (ImaxLim < 1) {
@@ -263,7 +261,7 @@ void TFormPreview::SyncRunEngine() {
     s.AmbientC = sync.AmbientC;
     s.TargetSOC = sync.TargetSOC;
     const bool socActive = FPackLoaded && FActivePack.UsableKWh > 0;
-    s.PackChargeAs = socActive ? FActivePack.UsableKWh * 1000.0 / std::max(FActivePack.NominalV, 1.0) * 3600.0 : 0;
+    s.PackChargeAs = socActive ? PackTrackedChargeAs(FActivePack) : 0;
     s.AlphaI = FAlphaI;
     s.ImaxLim = ImaxLim;
     FRunEngine.SetSettings(s);
@@ -381,8 +379,7 @@ void TFormPreview::ShowRunLimits(const std::array<TPSConfig, MAX_PS>& configs) {
     L.RunMaxA = ImaxLim;
     L.PackApplied = FPackLoaded;
     if (FPackLoaded) {
-        const double V = PackVoltageOr400(FActivePack);
-        L.PackPerSourceA = FChemILimitMaxA > 0 ? FChemILimitMaxA : FActivePack.EstMaxKW * 1000.0 / V / ActivePSCount();
+        L.PackPerSourceA = FChemILimitMaxA > 0 ? FChemILimitMaxA : PackPeakCurrentPerSourceA(FActivePack, ActivePSCount());
     }
     // A source's own clamp below the run limit is what holds that source back.
     const bool anyChecked = std::any_of(std::begin(cbPSEnable), std::end(cbPSEnable),

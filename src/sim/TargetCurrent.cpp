@@ -70,7 +70,3 @@ double TFormPreview::ChemLutAtTime(double tSec) {
     RefreshTargetCache();
     return ::ChemLutAtTime(FTargetCache.Source.Pattern.ChemLut, tSec);
 }
-
-double TFormPreview::CalcCC_CV_Current(double tSec) {
-    return ::CalcCC_CV_Current(TCcCvParams{EditF(edtCC_A, 1)}, tSec);
-}

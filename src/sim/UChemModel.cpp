@@ -34,25 +34,33 @@ void DefaultChem_LFP(TChemParams& P) {
 double OcvNormalized(const std::string& ChemHint, double Soc) {
     const double s = Soc >= 0 ? std::min(Soc, 1.0) : 0.0;  // NaN counts as empty
     const std::string chem = UpperCase(ChemHint);
-    if (chem == "LFP" || chem == "LFP-BL") {
+    if (chem == "LTO") {
+        if (s < 0.05) return 0.85;
+        if (s >= 0.95) return 0.9;
+    }
+    return OcvSlopeNormalized(chem, s);
+}
+
+double OcvSlopeNormalized(std::string_view ChemUpper, double s) {
+    if (ChemUpper == "LFP" || ChemUpper == "LFP-BL") {
         // Steep start, flat plateau, steep end: the small steps at 0.05 and 0.9 are intended.
         if (s < 0.05) return 0.82 + 2 * s;
         if (s < 0.9) return 0.92 + 0.06 * s;
         return 0.976 + 0.24 * (s - 0.9);
     }
-    if (chem == "NCA" || chem == "NCMA") return 0.75 + 0.25 * s + 0.02 * std::sin(std::numbers::pi * s);
-    if (chem == "LTO") {
-        if (s < 0.05) return 0.85;
-        if (s < 0.95) return 0.87 + 0.02 * s;
-        return 0.9;
-    }
+    if (ChemUpper == "NCA" || ChemUpper == "NCMA") return 0.75 + 0.25 * s + 0.02 * std::sin(std::numbers::pi * s);
+    if (ChemUpper == "LTO") return 0.87 + 0.02 * s;
     return 0.78 + 0.22 * s + 0.03 * std::sin(std::numbers::pi * s);
 }
 
-double PackOcvV(const std::string& ChemHint, double Soc, double NominalV) {
+double OcvOnPackWindow(double c, double NominalV) {
     const double vMin = 0.8 * NominalV;
     const double vMax = 1.02 * NominalV;
-    return vMin + OcvNormalized(ChemHint, Soc) * (vMax - vMin);
+    return vMin + c * (vMax - vMin);
+}
+
+double PackOcvV(const std::string& ChemHint, double Soc, double NominalV) {
+    return OcvOnPackWindow(OcvNormalized(ChemHint, Soc), NominalV);
 }
 
 std::vector<TPointD> PackOcvCurve(const std::string& ChemHint, double NominalV) {

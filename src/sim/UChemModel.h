@@ -3,6 +3,7 @@
 // mapped onto a pack's voltage window, and the chemistry parameter record with its
 // built-in lithium-iron-phosphate defaults.
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TPointD {
@@ -43,7 +44,15 @@ void DefaultChem_LFP(TChemParams& P);
 // unknown or empty hints take the generic layered-oxide shape); s is held to [0, 1].
 double OcvNormalized(const std::string& ChemHint, double Soc);
 
-// Pack open-circuit voltage: c(s) mapped onto 0.8 x Vn .. 1.02 x Vn.
+// The same shapes for an upper-case hint and s already in [0, 1], except that LTO is its
+// plateau slope alone, without the steps below 5 % and above 95 %: the live marker of a run
+// follows this simpler curve.
+double OcvSlopeNormalized(std::string_view ChemUpper, double s);
+
+// A normalised value c mapped onto the pack window 0.8 x Vn .. 1.02 x Vn.
+double OcvOnPackWindow(double c, double NominalV);
+
+// Pack open-circuit voltage: OcvOnPackWindow(OcvNormalized(...)).
 double PackOcvV(const std::string& ChemHint, double Soc, double NominalV);
 
 // The chart's 21 points: (5 i, PackOcvV(5 i / 100)) for i = 0..20, x in percent.

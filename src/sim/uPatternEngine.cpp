@@ -8,8 +8,10 @@
 #include "common/Exceptions.h"
 #include "common/Rounding.h"
 #include "common/StrUtil.h"
+#include "docs/uCalJson.h"
 #include "docs/uPatternJson.h"
 #include "docs/uSimJson.h"
+#include "docs/uWqFacade.h"
 
 namespace {
 
@@ -257,4 +259,12 @@ std::vector<double> BuildReferenceWave(const TPatternRoot* Pattern, const TSimRo
     const double fs = SampleRate(*Sim->FTimebase);
     const size_t n = std::max<size_t>(1, CheckedCount(RoundHalfEven(Sim->FTimebase->FTTotalS * fs)));
     return std::vector<double>(n, bp ? bp->FCcCurrentA : 1.0);
+}
+
+std::vector<double> BuildRefWaveFromFiles(const TWqFacade& Docs, TSimRoot* Sim) {
+    if (!Sim) return {};
+    TWqFacade::NormalizeSim(Sim);
+    auto pattern = Docs.LoadPattern(Sim->FRefs->FPatternFile);
+    auto cal = Docs.LoadCal(Sim->FRefs->FCalFile);
+    return BuildReferenceWave(pattern.get(), Sim, cal.get());
 }

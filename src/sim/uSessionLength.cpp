@@ -4,8 +4,7 @@
 
 double EstimateSessionSecs(const TSessionLengthInputs& in) {
     const int n = in.ActiveSources;
-    const double V = in.PackV;
-    const double Q = in.UsableKWh * 1000.0 / V * 3600.0;
+    const double Q = PackChargeAs(in.Pack);
     const double init = std::clamp(in.InitSocPct, 0.0, 99.0);
     const double target = std::clamp(in.TargetSocPct, 1.0, 100.0);
     const double dSoc = (target - init) / 100.0;
@@ -13,7 +12,7 @@ double EstimateSessionSecs(const TSessionLengthInputs& in) {
     if (in.TemplateMean && in.RefAvgA > 1e-9) {
         mean = in.RefAvgA * n;
     } else {
-        const double perPS = in.TemplateImaxA > 0 ? in.TemplateImaxA : in.EstMaxKW * 1000.0 / V / n;
+        const double perPS = in.TemplateImaxA > 0 ? in.TemplateImaxA : PackPeakCurrentPerSourceA(in.Pack, n);
         mean = perPS * n * 0.65;
     }
     const double secs = mean > 0 ? dSoc * Q / mean * 1.5 : 3600;

@@ -1,10 +1,10 @@
 #pragma once
+#include "packs/uVehiclePackJson.h"
 // Session length of a run with a pack: long enough to take the pack from the initial to the
 // target state of charge at the expected mean current, with margin.
 
 struct TSessionLengthInputs {
-    double UsableKWh = 0;
-    double PackV = 400;          // nominal pack voltage (400 when the pack has none)
+    TVehiclePack Pack;           // usable energy, voltage and peak power
     double InitSocPct = 20;      // limited to 0..99
     double TargetSocPct = 80;    // limited to 1..100
     int ActiveSources = 4;
@@ -13,7 +13,6 @@ struct TSessionLengthInputs {
     bool TemplateMean = false;
     double RefAvgA = 0;
     double TemplateImaxA = 0;
-    double EstMaxKW = 0;
 };
 
 // Seconds: 1.5 x the charge to add over the mean current, at least 60 s; 3600 s without a

@@ -37,7 +37,7 @@ TComboBox::TComboBox(TWinControl* parent, std::string name)
 
 void TComboBox::SetItemIndex(int i) {
     if (i < -1 || i >= FItems.Count()) i = -1;
-    std::string text = i >= 0 ? FItems[i] : std::string();  // -1 clears the text, as the desktop combo does
+    std::string text = i >= 0 ? FItems[i] : std::string();  // -1 clears the text: no item, nothing shown
     bool changed = i != FItemIndex || text != FText;
     FItemIndex = i;
     FText = text;

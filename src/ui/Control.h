@@ -1,7 +1,7 @@
 #pragma once
 // The headless control model. Controls are plain objects named as the window names them;
-// handlers read and write their state, the Qt view mirrors it through observers. Event
-// semantics follow the classic desktop toolkit the handlers were written for:
+// handlers read and write their state, the Qt view mirrors it through observers. The
+// handlers rely on these event rules:
 //  - setting an edit's text from code fires OnChange (only when the text changes);
 //  - setting a track bar's position fires OnChange (only when it changes);
 //  - setting a check box's Checked from code fires OnClick (only when it changes);

@@ -24,7 +24,7 @@ public:
     void Delete(int i);
     void Insert(int i, const std::string& s);
 
-    // Lines joined with CR LF (each line followed by one, as a desktop memo reports it).
+    // Lines joined with CR LF, each line followed by one (also the last).
     std::string Text() const;
     // Splits at CR LF, LF or CR.
     void SetText(const std::string& text);

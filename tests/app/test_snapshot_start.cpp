@@ -10,7 +10,7 @@
 
 #include "common/NumParse.h"
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "docs/uPatternJson.h"
 #include "support/FormFixture.h"
 

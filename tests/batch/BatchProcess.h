@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 
 #ifndef WQSIM_FIXTURES
 #define WQSIM_FIXTURES "tests/fixtures"

@@ -7,7 +7,7 @@
 
 #include "common/IniFile.h"
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 
 TEST(IniFile, ReadingRules) {
     const std::string longValue(1 << 20, 'k');

@@ -100,7 +100,7 @@ TEST(FormatFloat, UsesRegionalSeparator) {
     EXPECT_EQ(FormatFloatInv("0.#", 12.25), "12.2");
 }
 
-TEST(Format, DelphiStyleConversions) {
+TEST(Format, PrintfConversionsWriteTheRegionalSeparator) {
     ScopedDecimalSeparator comma(',');
     EXPECT_EQ(Format("Speed: %dx", 100), "Speed: 100x");
     EXPECT_EQ(Format("%.1f sn (SOC: %.0f%%)", 12.25, 80.5), "12,2 sn (SOC: 80%)");

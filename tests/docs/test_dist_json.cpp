@@ -10,7 +10,7 @@
 
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "docs/uWQDistJson.h"
 #include "support/ScopedFileSizeLimit.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "packs/PackWindowFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "docs/uCalJson.h"
 #include "docs/uChemJson.h"
 #include "docs/uDefaultsJson.h"

@@ -13,7 +13,7 @@
 #include "common/Debug.h"
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "docs/uCalJson.h"
 #include "docs/uChemJson.h"
 #include "docs/uDefaultsJson.h"
@@ -21,6 +21,7 @@
 #include "docs/uSimJson.h"
 #include "docs/uValidators.h"
 #include "docs/uWqFacade.h"
+#include "sim/uPatternEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -450,16 +451,16 @@ TEST_F(Facade, ChemistryTemplateBecomesTheLfpPresetWithItsCellData) {
 
 TEST_F(Facade, ReferenceWaveFromTheSessionsFiles) {
     fc.EnsureSeedFiles();
-    EXPECT_TRUE(fc.BuildRefWaveFromFiles(nullptr).empty());
+    EXPECT_TRUE(BuildRefWaveFromFiles(fc, nullptr).empty());
     TSimRoot s;  // plain: normalised to the seed references
     s.FTimebase->FFsHz = 100;
     s.FTimebase->FTTotalS = 2.5;
-    const std::vector<double> w = fc.BuildRefWaveFromFiles(&s);
+    const std::vector<double> w = BuildRefWaveFromFiles(fc, &s);
     EXPECT_EQ(w.size(), 250u);
     EXPECT_EQ(s.FRefs->FPatternFile, "patterns\\sinus_51min_zero.wqpat");
 
     s.FRefs->FCalFile = "defaults\\lab_rig_v1.wqdef";
-    EXPECT_EQ(ErrorOf([&] { fc.BuildRefWaveFromFiles(&s); }), "Cal file schema mismatch");
+    EXPECT_EQ(ErrorOf([&] { BuildRefWaveFromFiles(fc, &s); }), "Cal file schema mismatch");
 }
 
 // ---------------------------------------------------------------- recent session, start-up

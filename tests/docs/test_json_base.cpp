@@ -10,7 +10,7 @@
 #include <limits>
 #include <random>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "docs/uJsonBase.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "common/TextFile.h"
 
 namespace {

@@ -125,10 +125,10 @@ TEST_F(CatalogueLoad, LoadsOnceUntilFreed) {
 }
 
 TEST_F(CatalogueLoad, MissingUnreadableOrNonJsonFileLoadsNothingQuietly) {
-    TempDir dir;
-    std::filesystem::create_directory(dir.Path() / "VehiclePacks.json");
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Dir() / "VehiclePacks.json");
     const std::string names[] = {kPackFixtures + "no_such_file.json", kPackFixtures + "catalogue_not_json.json",
-                                 (dir.Path() / "VehiclePacks.json").string(), dir.Write("empty.json", ""), ""};
+                                 (dir.Dir() / "VehiclePacks.json").string(), dir.Write("empty.json", ""), ""};
     for (const auto& name : names) {
         Lib::FreeLibrary();
         EXPECT_NO_THROW(Lib::LoadFromFile(name)) << name;

@@ -129,9 +129,9 @@ TEST(PackEstimate, PeakPowerByUsableEnergyAndSlots) {
 }
 
 TEST(PackDefaultPath, SearchOrderProgramFolderThenThreeUpThenWorkingFolder) {
-    TempDir dir;
-    const auto prog = dir.Path() / "a" / "b" / "c";
-    const auto work = dir.Path() / "work";
+    TTempDir dir;
+    const auto prog = dir.Dir() / "a" / "b" / "c";
+    const auto work = dir.Dir() / "work";
     std::filesystem::create_directories(prog);
     std::filesystem::create_directories(work);
     const auto up = prog / ".." / ".." / "..";

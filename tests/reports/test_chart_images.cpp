@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "reports/ChartImages.h"
 #include "reports/ReportTestUtil.h"
 

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "reports/CsvExport.h"
 #include "reports/ReportTestUtil.h"
 #include "support/FormFixture.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "reports/ReportMetrics.h"
 #include "reports/ReportTestUtil.h"
 #include "reports/uPdfExportDist.h"

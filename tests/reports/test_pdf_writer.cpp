@@ -6,7 +6,7 @@
 
 #include "common/Locale.h"
 #include "common/TextFile.h"
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "reports/ReportTestUtil.h"
 #include "reports/uPdfWriter.h"
 

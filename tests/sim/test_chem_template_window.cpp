@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/TempDir.h"
+#include "support/TempDir.h"
 #include "packs/PackWindowFixture.h"
 
 namespace {

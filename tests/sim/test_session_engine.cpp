@@ -129,12 +129,12 @@ TEST(SessionLength, EstimateFromThePackAndTheWindow) {
         double secs;
     };
     TSessionLengthInputs base;
-    base.UsableKWh = 40;  // 100 Ah at 400 V
-    base.PackV = 400;
+    base.Pack.UsableKWh = 40;  // 100 Ah at 400 V
+    base.Pack.NominalV = 0;    // none given: 400 V
     base.InitSocPct = 20;
     base.TargetSocPct = 80;
     base.ActiveSources = 4;
-    base.EstMaxKW = 40;  // 25 A per source, 65 A mean in all
+    base.Pack.EstMaxKW = 40;  // 25 A per source, 65 A mean in all
     const double Q = 40000.0 / 400 * 3600;
     Case c1{base, 0.6 * Q / 65 * 1.5};
     Case c2{base, 0};
@@ -145,7 +145,7 @@ TEST(SessionLength, EstimateFromThePackAndTheWindow) {
     c3.in.TemplateImaxA = 50;  // the template's limit replaces the pack's power
     c3.secs = 0.6 * Q / 130 * 1.5;
     Case c4{base, 3600};
-    c4.in.EstMaxKW = 0;  // no mean current: an hour
+    c4.in.Pack.EstMaxKW = 0;  // no mean current: an hour
     Case c5{base, 60};
     c5.in.InitSocPct = 79.99;  // a tiny window still lasts a minute
     Case c6{base, 0.99 * Q / 65 * 1.5};

@@ -1,15 +1,15 @@
 #pragma once
 // A started main window on a headless host, for behaviour tests that drive the window
-// through its controls. The host's folders point into a fresh temporary directory.
+// through its controls. The host's folders point into a fresh temporary folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include <string>
 
 #include "app/TFormPreview.h"
 #include "common/Locale.h"
+#include "support/TempDir.h"
 #include "ui/Application.h"
 #include "ui/HeadlessHost.h"
 
@@ -17,16 +17,7 @@ class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        tmp = fs::temp_directory_path() /
-              ("wqsim-test-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(tmp);
-        fs::create_directories(tmp / "data");
-        fs::create_directories(tmp / "config");
-        fs::create_directories(tmp / "home");
-        fs::create_directories(tmp / "docs");
-        fs::create_directories(tmp / "prog");
+        for (const char* sub : {"data", "config", "home", "docs", "prog"}) fs::create_directories(tmp / sub);
         host.DataDir = (tmp / "data").string();
         host.ConfigDir = (tmp / "config").string();
         host.Home = (tmp / "home").string();
@@ -40,14 +31,13 @@ protected:
         if (f) f->FormDestroy();
         f.reset();
         Application().SetHost(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(tmp, ec);
     }
     // Override to get a window that has not run its start-up.
     virtual bool StartWindow() { return true; }
 
     ScopedDecimalSeparator point{'.'};
-    std::filesystem::path tmp;
+    TTempDir scratch;
+    std::filesystem::path tmp = scratch.Dir();
     THeadlessHost host;
     std::unique_ptr<TFormPreview> f;
 };

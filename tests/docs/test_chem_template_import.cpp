@@ -7,8 +7,8 @@
 
 #include "common/Exceptions.h"
 #include "common/Locale.h"
-#include "docs/TempDir.h"
-#include "sim/uChemTemplateImport.h"
+#include "support/TempDir.h"
+#include "docs/uChemTemplateImport.h"
 
 namespace {
 const std::string kFixture = std::string(WQSIM_FIXTURES) + "/chem/template_five.wqchem";

@@ -1,22 +1,20 @@
 #pragma once
-// A fresh folder under the system temp folder, removed with everything in it.
-#include <unistd.h>
+// A fresh folder under the system temp folder, removed with everything in it (also after a
+// test took its write permission away), and small byte-exact file helpers.
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 class TTempDir {
 public:
     TTempDir() {
-        static std::atomic<int> counter{0};
-        FPath = (std::filesystem::temp_directory_path() /
-                 ("wqsim_docs_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
-                    .string();
-        std::filesystem::remove_all(FPath);
-        std::filesystem::create_directories(FPath);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "wqsim_test_XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        FPath = tmpl;
     }
     ~TTempDir() {
         std::error_code ec;
@@ -28,6 +26,15 @@ public:
 
     std::string Path(const std::string& name) const { return FPath + "/" + name; }
     const std::string& Root() const { return FPath; }
+    std::filesystem::path Dir() const { return FPath; }
+
+    // Writes text to a file below the folder, creating its folders; returns the file's path.
+    std::string Write(const std::string& rel, const std::string& text) const {
+        const std::filesystem::path p = Dir() / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
 
 private:
     std::string FPath;

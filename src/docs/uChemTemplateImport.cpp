@@ -1,14 +1,14 @@
-#include "sim/uChemTemplateImport.h"
+#include "docs/uChemTemplateImport.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "common/Clamp.h"
 #include "common/NumParse.h"
 #include "common/Rounding.h"
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
 #include "docs/uJsonBase.h"
-#include "sim/PatternShapes.h"
 
 using wqjson::TJsonNode;
 
