@@ -12,7 +12,9 @@ std::string ValueOf(const std::string& raw) { return Trim(std::string_view(raw).
 }  // namespace
 
 TIniFile TIniFile::Parse(std::string_view text) {
-    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+    // Every leading byte-order mark goes (an editor may have added one to a file that had
+    // one): a mark left at the start of the first line would be dropped by the next read.
+    while (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
     TIniFile ini;
     std::string section;
     for (std::string& raw : SplitLines(text)) {

@@ -44,6 +44,11 @@ TEST(IniFile, ReadingRules) {
         {"", "key", "before any section"},
     };
     for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.value) << c.section << "/" << c.key;
+
+    // A doubled byte-order mark: both go, so the first key is read and a rewrite is stable.
+    const TIniFile twice = TIniFile::Parse("\xEF\xBB\xBF\xEF\xBB\xBFkey=v\n");
+    EXPECT_EQ(twice.ReadString("", "key"), "v");
+    EXPECT_EQ(TIniFile::Parse(twice.Text()).Text(), twice.Text());
 }
 
 TEST(IniFile, WritingChangesOnlyItsLine) {
