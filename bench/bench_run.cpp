@@ -24,6 +24,17 @@ struct BenchHost : THeadlessHost {
     }
     std::string Root;
 };
+
+// An 80 kWh, 400 V pack of 150 kW, applied as the run reads it.
+void ApplyBenchPack(TFormPreview& f) {
+    TVehiclePack p;
+    p.Make = "Bench";
+    p.UsableKWh = 80;
+    p.NominalV = 400;
+    p.EstMaxKW = 150;
+    f.FActivePack = p;
+    f.FPackLoaded = true;
+}
 }  // namespace
 
 // 5000 simulation steps (one full tick at the step cap) with the default settings and a pack.
@@ -33,13 +44,7 @@ static void BM_StepSim(benchmark::State& st) {
     {
         TFormPreview f;
         f.FormCreate();
-        TVehiclePack p;
-        p.Make = "Bench";
-        p.UsableKWh = 80;
-        p.NominalV = 400;
-        p.EstMaxKW = 150;
-        f.FActivePack = p;
-        f.FPackLoaded = true;
+        ApplyBenchPack(f);
         f.edTargetSOC->SetText("100");
         f.btnStartClick();
         f.FTotalSecs = 1e12;  // never end inside the benchmark
@@ -64,13 +69,7 @@ static void BM_HeadlessSession(benchmark::State& st) {
     {
         TFormPreview f;
         f.FormCreate();
-        TVehiclePack p;
-        p.Make = "Bench";
-        p.UsableKWh = 80;
-        p.NominalV = 400;
-        p.EstMaxKW = 150;
-        f.FActivePack = p;
-        f.FPackLoaded = true;
+        ApplyBenchPack(f);
         f.edTargetSOC->SetText("100");  // never reached: the whole hour runs
         f.edtFs->SetText("1");
         int64_t steps = 0;
