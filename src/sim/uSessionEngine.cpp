@@ -40,7 +40,14 @@ void TSessionEngine::SetTargetLimits(double totalSecs, double iminLim, double im
 
 int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTraceView& tr, int steps) {
     const TSessionSettings s = FSet;
-    const TTargetSettings& ts = FTarget.Settings;
+    // The stages after the lag read only these; as locals they stay in registers, where the
+    // trace stores (through double pointers) would otherwise force them to be re-read.
+    TTargetSettings ts;
+    ts.RespMs = FTarget.Settings.RespMs;
+    ts.MeanA = FTarget.Settings.MeanA;
+    ts.IminLim = FTarget.Settings.IminLim;
+    ts.ImaxLim = FTarget.Settings.ImaxLim;
+    TCommandLagState lag = st.Lag;
     const bool socActive = s.PackChargeAs > 0;
     const double dtOverQ = socActive ? s.DtSec / s.PackChargeAs : 0;
     const double spacing = s.TotalSecs / 2999.0;
@@ -73,7 +80,7 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
                 break;
             }
             ++k;
-            const double iCmd = TargetAfterLag(yb[j], t, gb[j], ts, st.Lag);
+            const double iCmd = TargetAfterLag(yb[j], t, gb[j], ts, lag);
             iOut += s.AlphaI * (iCmd - iOut);
             const double Tinf = s.AmbientC + iOut * iOut * heatGain;
             temp += (Tinf - temp) * thermalStep;
@@ -110,6 +117,7 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
         }
     }
     st.T = t;
+    st.Lag = lag;
     st.IOut = iOut;
     st.TempC = temp;
     st.SOC = soc;
