@@ -1,6 +1,5 @@
 #include "batch/CaseRunner.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -93,10 +92,7 @@ void FillFigures(const TFormPreview& f, TCaseResult& r) {
     r.HeatCcKJ = calc.heatCC_kJ;
     r.GridKWh = calc.gridShareKWh;
     r.BessKWh = calc.bessKWhReal;
-    double peak = f.FTempC;
-    const size_t n = std::min(size_t(std::max(f.FSessionCount, 0)), f.FSessionTemp.size());
-    for (size_t i = 0; i < n; ++i) peak = std::max(peak, f.FSessionTemp[i]);
-    r.PeakTempC = peak;
+    r.PeakTempC = f.FPeakTempC;  // the run tracks it every step
     r.Pattern = ShownPattern(f);
     r.CRate = SafeStrToF(f.edtMegaC->Text(), 1.6);
 }
