@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 #include "common/Locale.h"
 #include "common/NumParse.h"
@@ -313,31 +314,42 @@ double RawPatternAt(const TRawPattern& p, double tSec) {
 
 namespace {
 // One shape over a block of times; the loop is free of the dispatch, and its iterations are
-// independent, so the processor overlaps their divisions and exponentials.
+// independent, so the processor overlaps their divisions and exponentials. Plain parameter
+// records are copied first: the stores into out could otherwise alias them and force every
+// parameter (and what is worked out from it, such as the period) to be re-read per value.
 template <class P, class F>
-void ShapeBlock(const P& p, F at, const double* t, double* out, int n) {
-    for (int j = 0; j < n; ++j) out[j] = at(p, t[j]);
+[[gnu::flatten]] void ShapeBlock(const P& params, F at, const double* t, double* out, int n) {
+    if constexpr (std::is_trivially_copyable_v<P>) {
+        const P p = params;
+        for (int j = 0; j < n; ++j) out[j] = at(p, t[j]);
+    } else {
+        for (int j = 0; j < n; ++j) out[j] = at(params, t[j]);
+    }
 }
 }  // namespace
 
+// Each shape is passed as a lambda (not a function pointer) so the call is direct; flatten
+// inlines it, which lets the per-parameter work (period, guards) leave the loop.
+#define WQ_SHAPE(fn) [](const auto& q, double ts) { return fn(q, ts); }
 void RawPatternBlock(const TRawPattern& p, const double* t, double* out, int n) {
     switch (p.Kind) {
-        case TPatternKind::Sine: return ShapeBlock(p.Sine, SineAt, t, out, n);
-        case TPatternKind::Superpulse: return ShapeBlock(p.Superpulse, SuperpulseAt, t, out, n);
-        case TPatternKind::Tangential: return ShapeBlock(p.Tangential, TangentialAt, t, out, n);
-        case TPatternKind::Parabola: return ShapeBlock(p.Parabola, ParabolaAt, t, out, n);
-        case TPatternKind::Trapezoid: return ShapeBlock(p.Trapezoid, TrapezoidAt, t, out, n);
-        case TPatternKind::Bezier: return ShapeBlock(p.Bezier, BezierAt, t, out, n);
-        case TPatternKind::DampedSine: return ShapeBlock(p.DampedSine, DampedSineAt, t, out, n);
-        case TPatternKind::Triangle: return ShapeBlock(p.Triangle, TriangleAt, t, out, n);
-        case TPatternKind::Sigmoid: return ShapeBlock(p.Sigmoid, SigmoidAt, t, out, n);
-        case TPatternKind::Gaussian: return ShapeBlock(p.Gaussian, GaussianAt, t, out, n);
-        case TPatternKind::Exponential: return ShapeBlock(p.Exponential, ExponentialAt, t, out, n);
-        case TPatternKind::ChemLut: return ShapeBlock(p.ChemLut, ChemLutAtTime, t, out, n);
-        case TPatternKind::CcCv: return ShapeBlock(p.CcCv, CalcCC_CV_Current, t, out, n);
+        case TPatternKind::Sine: return ShapeBlock(p.Sine, WQ_SHAPE(SineAt), t, out, n);
+        case TPatternKind::Superpulse: return ShapeBlock(p.Superpulse, WQ_SHAPE(SuperpulseAt), t, out, n);
+        case TPatternKind::Tangential: return ShapeBlock(p.Tangential, WQ_SHAPE(TangentialAt), t, out, n);
+        case TPatternKind::Parabola: return ShapeBlock(p.Parabola, WQ_SHAPE(ParabolaAt), t, out, n);
+        case TPatternKind::Trapezoid: return ShapeBlock(p.Trapezoid, WQ_SHAPE(TrapezoidAt), t, out, n);
+        case TPatternKind::Bezier: return ShapeBlock(p.Bezier, WQ_SHAPE(BezierAt), t, out, n);
+        case TPatternKind::DampedSine: return ShapeBlock(p.DampedSine, WQ_SHAPE(DampedSineAt), t, out, n);
+        case TPatternKind::Triangle: return ShapeBlock(p.Triangle, WQ_SHAPE(TriangleAt), t, out, n);
+        case TPatternKind::Sigmoid: return ShapeBlock(p.Sigmoid, WQ_SHAPE(SigmoidAt), t, out, n);
+        case TPatternKind::Gaussian: return ShapeBlock(p.Gaussian, WQ_SHAPE(GaussianAt), t, out, n);
+        case TPatternKind::Exponential: return ShapeBlock(p.Exponential, WQ_SHAPE(ExponentialAt), t, out, n);
+        case TPatternKind::ChemLut: return ShapeBlock(p.ChemLut, WQ_SHAPE(ChemLutAtTime), t, out, n);
+        case TPatternKind::CcCv: return ShapeBlock(p.CcCv, WQ_SHAPE(CalcCC_CV_Current), t, out, n);
     }
-    ShapeBlock(p.Sine, SineAt, t, out, n);
+    ShapeBlock(p.Sine, WQ_SHAPE(SineAt), t, out, n);
 }
+#undef WQ_SHAPE
 
 std::string PatternTypeFromCaption(std::string_view caption) {
     const std::string s = LowerCase(Trim(caption));
@@ -374,11 +386,19 @@ bool ParseISteps(std::string_view S, std::vector<TStepPt>& steps) {
 }
 
 double StepTargetAvgWithRamp(double tSec, std::span<const TStepPt> steps, double TauUpS, double TauDnS) {
+    size_t settled = 0;
+    return StepTargetAvgSettledFrom(tSec, steps, TauUpS, TauDnS, settled);
+}
+
+double StepTargetAvgSettledFrom(double tSec, std::span<const TStepPt> steps, double TauUpS, double TauDnS,
+                                size_t& settled) {
     if (steps.empty()) return 0;
-    size_t k = 0;  // last entry of the leading run of entries already reached
-    for (size_t i = 0; i < steps.size() && steps[i].tMin * 60 <= tSec; ++i) k = i;
-    double y = steps[0].IMaxA;
-    for (size_t i = 1; i <= k; ++i) {
+    if (settled >= steps.size()) settled = 0;
+    size_t k = settled;  // last entry of the leading run of entries already reached
+    for (size_t i = settled; i < steps.size() && steps[i].tMin * 60 <= tSec; ++i) k = i;
+    double y = steps[settled].IMaxA;  // the settled entries leave exactly the last one's level
+    bool prefix = true;
+    for (size_t i = settled + 1; i <= k; ++i) {
         const double level = steps[i].IMaxA;
         const double dt = std::max(0.0, tSec - steps[i].tMin * 60);
         const double tau = std::max(level >= y ? TauUpS : TauDnS, 1e-6);
@@ -387,8 +407,12 @@ double StepTargetAvgWithRamp(double tSec, std::span<const TStepPt> steps, double
         // level, so the sum rounds to the level anyway. Skipping the division and the exp keeps
         // long sessions (every earlier step long settled) cheap.
         const double gap = y - level;
-        const bool settled = dt > 746 * tau || (dt > 40 * tau && std::fabs(gap) < 12 * std::fabs(level));
-        y = settled ? level : level + gap * std::exp(-(dt / tau));
+        const bool done = dt > 746 * tau || (dt > 40 * tau && std::fabs(gap) < 12 * std::fabs(level));
+        y = done ? level : level + gap * std::exp(-(dt / tau));
+        // An entry that settled after settled ones came in at the level before it, so the same
+        // tests pass at every later time: the next call may start after it.
+        if (prefix && done) settled = i;
+        else prefix = false;
     }
     return y;
 }
@@ -424,10 +448,14 @@ Fixed4 RescaleMeanA(bool chemValid, std::span<const double> table, double lutLo,
 }
 
 double ScheduledTargetA(double tSec, const TTargetSettings& s) {
+    size_t settled = 0;
+    return ScheduledTargetA(tSec, s, settled);
+}
+
+double ScheduledTargetA(double tSec, const TTargetSettings& s, size_t& settled) {
     if (s.Steps.empty()) return s.ImaxLim;
-    const int n = s.ActiveSources > 0 ? s.ActiveSources : 4;
-    const double total = StepTargetAvgWithRamp(tSec, s.Steps, s.StepTauUpS, s.StepTauDnS);
-    return total > 0 ? total / n : 0.0;
+    return PerSourceTargetA(StepTargetAvgSettledFrom(tSec, s.Steps, s.StepTauUpS, s.StepTauDnS, settled),
+                            s.ActiveSources);
 }
 
 double TargetFromRaw(double raw, double tSec, const TTargetSettings& s, TCommandLagState& lag) {

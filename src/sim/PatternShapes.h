@@ -222,6 +222,12 @@ bool ParseISteps(std::string_view S, std::vector<TStepPt>& steps);
 // Total target at tSec: each step entered so far pulls the level towards its own with the
 // up or down time constant. Scanning stops at the first entry still in the future.
 double StepTargetAvgWithRamp(double tSec, std::span<const TStepPt> steps, double TauUpS, double TauDnS);
+// The same value, for callers whose times never go back: settled is the count of leading
+// entries (after the first) known settled at an earlier time — they stay settled, so the scan
+// starts after them — and is advanced over the entries found settled now. Start it at 0, and
+// again whenever the time goes back or the schedule changes.
+double StepTargetAvgSettledFrom(double tSec, std::span<const TStepPt> steps, double TauUpS, double TauDnS,
+                                size_t& settled);
 
 // Time constant of a schedule step from a ramp length: rampS / 5 limited to [0.2, 10] s.
 double StepRampTauS(double rampS);
@@ -236,22 +242,30 @@ struct TCommandLagState {
     bool FPrevIOutInit = false;
     void Reset() { *this = TCommandLagState{}; }
 };
-// Returns y lagged (and advances the state) when respMs > 0, else y unchanged. Inline: it runs
-// in every simulation step.
-inline double CommandLagStep(TCommandLagState& s, double y, double tSec, double respMs) {
-    if (!(respMs > 0)) return y;
-    const double tau = respMs / 1000;
+// The lag's step once the tick is known to be on: coef(dt) is the filter coefficient for the
+// time since the last value.
+template <class Coef>
+inline double CommandLagAdvance(TCommandLagState& s, double y, double tSec, Coef&& coef) {
     if (!s.FPrevIOutInit) {
         s.FPrevIOut = y;
         s.FPrevIOutT = tSec;
         s.FPrevIOutInit = true;
         return s.FPrevIOut;
     }
-    const double dt = std::clamp(tSec - s.FPrevIOutT, 0.0, 1.0);
-    const double a = std::min(dt / std::max(tau, 1e-6), 1.0);
+    const double a = coef(std::clamp(tSec - s.FPrevIOutT, 0.0, 1.0));
     s.FPrevIOut += a * (y - s.FPrevIOut);
     s.FPrevIOutT = tSec;
     return s.FPrevIOut;
+}
+// The coefficient: min(dt / tau, 1) with tau at least 1e-6 s.
+inline double CommandLagCoef(double dt, double tau) { return std::min(dt / std::max(tau, 1e-6), 1.0); }
+
+// Returns y lagged (and advances the state) when respMs > 0, else y unchanged. Inline: it runs
+// in every simulation step.
+inline double CommandLagStep(TCommandLagState& s, double y, double tSec, double respMs) {
+    if (!(respMs > 0)) return y;
+    const double tau = respMs / 1000;
+    return CommandLagAdvance(s, y, tSec, [tau](double dt) { return CommandLagCoef(dt, tau); });
 }
 
 // Mean of a template table in four-decimal fixed point: each value rounded as it is added,
@@ -288,11 +302,19 @@ double TargetFromRaw(double raw, double tSec, const TTargetSettings& s, TCommand
 // which depends on the time alone, and the stages from the lag on, applied to the raw value
 // already through the ramp envelope.
 double ScheduledTargetA(double tSec, const TTargetSettings& s);
-inline double TargetAfterLag(double y, double tSec, double tgt, const TTargetSettings& s, TCommandLagState& lag) {
-    y = CommandLagStep(lag, y, tSec, s.RespMs);
+double ScheduledTargetA(double tSec, const TTargetSettings& s, size_t& settled);  // see StepTargetAvgSettledFrom
+// The stages from the rescaling on, applied to the lagged value.
+inline double TargetAfterLagged(double y, double tgt, const TTargetSettings& s) {
     if (!(tgt > 0)) return 0;
     if (s.MeanA > 0) y = y * tgt / s.MeanA;
     if (y < s.IminLim) y = s.IminLim;
     if (y > s.ImaxLim) y = s.ImaxLim;
     return y;
+}
+inline double TargetAfterLag(double y, double tSec, double tgt, const TTargetSettings& s, TCommandLagState& lag) {
+    return TargetAfterLagged(CommandLagStep(lag, y, tSec, s.RespMs), tgt, s);
+}
+// Per-source share of a scheduled total: 0 when the total is not positive.
+inline double PerSourceTargetA(double total, int activeSources) {
+    return total > 0 ? total / (activeSources > 0 ? activeSources : 4) : 0.0;
 }

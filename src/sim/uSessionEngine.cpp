@@ -1,8 +1,10 @@
 #include "sim/uSessionEngine.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
-void TTargetSource::Block(const double* t, double* y, double* tgt, int n) const {
+void TTargetSource::Block(const double* t, double* y, double* tgt, int n, TTargetCursor& cur) const {
     if (NoShape) std::fill(y, y + n, 0.0);
     else if (UseChemLut)
         for (int j = 0; j < n; ++j) y[j] = ChemLutAtTime(Pattern.ChemLut, t[j]);
@@ -10,9 +12,21 @@ void TTargetSource::Block(const double* t, double* y, double* tgt, int n) const 
     const TTargetSettings& s = Settings;
     if (s.RampOn)  // off, the envelope is 1
         for (int j = 0; j < n; ++j) y[j] *= GlobalRampEnvelope(t[j], true, s.RampUpS, s.RampDnS, s.TotalSecs);
-    if (s.Steps.empty()) std::fill(tgt, tgt + n, s.ImaxLim);
-    else
-        for (int j = 0; j < n; ++j) tgt[j] = ScheduledTargetA(t[j], s);
+    if (s.Steps.empty()) {
+        std::fill(tgt, tgt + n, s.ImaxLim);
+        return;
+    }
+    for (int j = 0; j < n; ++j) {
+        if (!(t[j] >= cur.LastT)) cur = TTargetCursor{};  // time went back: nothing is known
+        cur.LastT = t[j];
+        const double total = StepTargetAvgSettledFrom(t[j], s.Steps, s.StepTauUpS, s.StepTauDnS, cur.Settled);
+        // Once the schedule has settled the total repeats step after step; its share is kept.
+        if (std::bit_cast<uint64_t>(total) != std::bit_cast<uint64_t>(cur.Total)) {
+            cur.Total = total;
+            cur.PerSource = PerSourceTargetA(total, s.ActiveSources);
+        }
+        tgt[j] = cur.PerSource;
+    }
 }
 
 void TSessionTrace::Reset() {
@@ -30,7 +44,10 @@ void TSessionEngine::SetSettings(const TSessionSettings& s) {
     FTauTh = std::max(s.Rth_KperW * s.Cth_JperK, 1e-6);
 }
 
-void TSessionEngine::SetTarget(const TTargetSource& target) { FTarget = target; }
+void TSessionEngine::SetTarget(const TTargetSource& target) {
+    FTarget = target;
+    FCursor = TTargetCursor{};
+}
 
 void TSessionEngine::SetTargetLimits(double totalSecs, double iminLim, double imaxLim) {
     FTarget.Settings.TotalSecs = totalSecs;
@@ -43,10 +60,26 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
     // The stages after the lag read only these; as locals they stay in registers, where the
     // trace stores (through double pointers) would otherwise force them to be re-read.
     TTargetSettings ts;
-    ts.RespMs = FTarget.Settings.RespMs;
     ts.MeanA = FTarget.Settings.MeanA;
     ts.IminLim = FTarget.Settings.IminLim;
     ts.ImaxLim = FTarget.Settings.ImaxLim;
+    const bool lagOn = FTarget.Settings.RespMs > 0;
+    const double lagTau = FTarget.Settings.RespMs / 1000;
+    // The lag's time differences take only a few values (the step rounded to the clock's
+    // precision), so the last two with their coefficients spare the division most steps.
+    double lagDt[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    double lagA[2] = {0, 0};
+    int lagNext = 0;
+    auto lagCoef = [&](double dt) {
+        const uint64_t bits = std::bit_cast<uint64_t>(dt);
+        if (bits == std::bit_cast<uint64_t>(lagDt[0])) return lagA[0];
+        if (bits == std::bit_cast<uint64_t>(lagDt[1])) return lagA[1];
+        lagDt[lagNext] = dt;
+        lagA[lagNext] = CommandLagCoef(dt, lagTau);
+        const double a = lagA[lagNext];
+        lagNext ^= 1;
+        return a;
+    };
     TCommandLagState lag = st.Lag;
     const bool socActive = s.PackChargeAs > 0;
     const double dtOverQ = socActive ? s.DtSec / s.PackChargeAs : 0;
@@ -73,14 +106,15 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
             tb[j] = tt;
             tt += s.DtSec;
         }
-        FTarget.Block(tb, yb, gb, n);
+        FTarget.Block(tb, yb, gb, n, FCursor);
         for (int j = 0; j < n; ++j) {
             if (t >= s.TotalSecs) {
                 ended = true;
                 break;
             }
             ++k;
-            const double iCmd = TargetAfterLag(yb[j], t, gb[j], ts, lag);
+            const double lagged = lagOn ? CommandLagAdvance(lag, yb[j], t, lagCoef) : yb[j];
+            const double iCmd = TargetAfterLagged(lagged, gb[j], ts);
             iOut += s.AlphaI * (iCmd - iOut);
             const double Tinf = s.AmbientC + iOut * iOut * heatGain;
             temp += (Tinf - temp) * thermalStep;

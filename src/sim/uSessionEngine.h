@@ -8,11 +8,22 @@
 // its sessions through it (and refreshes the settings when a control changes); the batch
 // runner drives it headless.
 #include <array>
+#include <limits>
 #include <span>
 #include <vector>
 
 #include "power/uPSEngine.h"
 #include "sim/PatternShapes.h"
+
+// What the target's time-only stages carry from one block of a run to the next: the schedule
+// entries already settled and the last scheduled total with its per-source share. Valid while
+// the times grow; Block starts afresh when they go back.
+struct TTargetCursor {
+    double LastT = -1e300;
+    size_t Settled = 0;  // see StepTargetAvgSettledFrom
+    double Total = std::numeric_limits<double>::quiet_NaN();
+    double PerSource = 0;  // PerSourceTargetA of Total
+};
 
 // The target current of a run, prepared from the pattern tab and the template: the raw shape
 // followed by the schedule, ramp, lag, rescaling and clamp stages.
@@ -32,8 +43,8 @@ struct TTargetSource {
     }
     // The stages that depend on the time alone, over a block of times: y = the raw shape
     // through the ramp envelope, tgt = the schedule's per-source target. TargetAfterLag then
-    // finishes each value in order; together they give At exactly.
-    void Block(const double* t, double* y, double* tgt, int n) const;
+    // finishes each value in order; together they give At exactly. The cursor only saves work.
+    void Block(const double* t, double* y, double* tgt, int n, TTargetCursor& cur) const;
 };
 
 struct TSessionSettings {
@@ -95,6 +106,7 @@ public:
 private:
     TSessionSettings FSet;
     TTargetSource FTarget;
+    TTargetCursor FCursor;
     double FTauTh = 2500;
 };
 

@@ -123,6 +123,153 @@ TEST(SessionEngine, SteppingAllocatesNothing) {
     EXPECT_NEAR(run.State.T, 100.0, 1e-6);
 }
 
+namespace {
+// The run written plainly, one step at a time from the target's At and the sources' own Step:
+// what the engine's blocked loop must reproduce bit for bit.
+struct PlainRun {
+    TSessionSettings s;
+    TTargetSource target;
+    TPSEngine sources;
+    TSessionState st;
+    TSessionTrace trace;
+
+    void Step(int steps) {
+        const double spacing = s.TotalSecs / 2999.0;
+        for (int k = 0; k < steps && st.T < s.TotalSecs; ++k) {
+            const double t = st.T;
+            const double iCmd = target.At(t, st.Lag);
+            st.IOut += s.AlphaI * (iCmd - st.IOut);
+            const double Tinf = s.AmbientC + st.IOut * st.IOut * (s.R_Ohm * s.Rth_KperW);
+            st.TempC += (Tinf - st.TempC) * (s.DtSec / std::max(s.Rth_KperW * s.Cth_JperK, 1e-6));
+            st.PeakTempC = std::max(st.PeakTempC, st.TempC);
+            const TEpumpOutput o = sources.Step([&](double) { return iCmd * (1.0 / s.ImaxLim); });
+            if (s.PackChargeAs > 0) {
+                st.SOC = std::clamp(st.SOC + o.TotalI * (s.DtSec / s.PackChargeAs), 0.0, 1.0);
+                if (s.TargetSOC <= st.SOC) {
+                    st.TargetReachedT = t + s.DtSec;
+                    st.T = s.TotalSecs;
+                    return;
+                }
+            }
+            int& n = trace.Count;
+            if (n < TSessionTrace::Len && (n == 0 || t >= trace.T[size_t(n - 1)] + spacing)) {
+                trace.T[size_t(n)] = t;
+                trace.I[size_t(n)] = trace.IMin[size_t(n)] = trace.IMax[size_t(n)] = o.TotalI;
+                trace.V[size_t(n)] = o.TotalV;
+                trace.Temp[size_t(n)] = st.TempC;
+                ++n;
+            } else {
+                trace.IMin[size_t(n - 1)] = std::min(trace.IMin[size_t(n - 1)], o.TotalI);
+                trace.IMax[size_t(n - 1)] = std::max(trace.IMax[size_t(n - 1)], o.TotalI);
+            }
+            st.T += s.DtSec;
+        }
+    }
+};
+
+void ExpectSameRun(const PlainRun& want, const THeadlessSession& got, const char* label) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(got.State.T, want.st.T);
+    EXPECT_EQ(got.State.IOut, want.st.IOut);
+    EXPECT_EQ(got.State.TempC, want.st.TempC);
+    EXPECT_EQ(got.State.PeakTempC, want.st.PeakTempC);
+    EXPECT_EQ(got.State.SOC, want.st.SOC);
+    EXPECT_EQ(got.State.TargetReachedT, want.st.TargetReachedT);
+    EXPECT_EQ(got.State.Lag.FPrevIOut, want.st.Lag.FPrevIOut);
+    ASSERT_EQ(got.Trace.Count, want.trace.Count);
+    for (size_t i = 0; i < size_t(want.trace.Count); ++i) {
+        ASSERT_EQ(got.Trace.T[i], want.trace.T[i]) << i;
+        ASSERT_EQ(got.Trace.I[i], want.trace.I[i]) << i;
+        ASSERT_EQ(got.Trace.V[i], want.trace.V[i]) << i;
+        ASSERT_EQ(got.Trace.Temp[i], want.trace.Temp[i]) << i;
+        ASSERT_EQ(got.Trace.IMin[i], want.trace.IMin[i]) << i;
+        ASSERT_EQ(got.Trace.IMax[i], want.trace.IMax[i]) << i;
+    }
+    std::vector<double> wt, wi, wv, gt, gi, gv;
+    for (int ps = 0; ps <= MAX_PS; ++ps) {  // every source's history, then the total's
+        if (ps < MAX_PS) {
+            want.sources.GetWindow(ps, 40, wt, wi, wv);
+            got.Sources.GetWindow(ps, 40, gt, gi, gv);
+        } else {
+            want.sources.GetTotalWindow(40, wt, wi, wv);
+            got.Sources.GetTotalWindow(40, gt, gi, gv);
+        }
+        EXPECT_EQ(gt, wt) << ps;
+        EXPECT_EQ(gi, wi) << ps;
+        EXPECT_EQ(gv, wv) << ps;
+    }
+}
+}  // namespace
+
+TEST(SessionEngine, BlockedRunEqualsThePlainStepLoop) {
+    // The default schedule (long settled by the end), a ramp, a lag, rescaling, clamps that
+    // bite, and sources with phases (one longer than the history) and their own ranges.
+    TTargetSource sig;
+    sig.Pattern.Kind = TPatternKind::Sigmoid;
+    sig.Pattern.Sigmoid = TSigmoidParams{180, 0.2, 3.1, 7};
+    ASSERT_TRUE(ParseISteps("0,1.2; 5,2; 15,2.6; 30,3.2;", sig.Settings.Steps));
+    sig.Settings.StepTauUpS = sig.Settings.StepTauDnS = 12;
+    sig.Settings.RampOn = true;
+    sig.Settings.RampUpS = sig.Settings.RampDnS = 90;
+    sig.Settings.RespMs = 20;
+    sig.Settings.MeanA = 1.7;
+    sig.Settings.IminLim = 0.3;
+    sig.Settings.ImaxLim = 2.5;
+    TSessionSettings base = Settings(0.02, 2400);
+    base.ImaxLim = 2.5;
+    base.AlphaI = 0.35;
+    sig.Settings.TotalSecs = base.TotalSecs;
+    std::array<TPSConfig, MAX_PS> cfg = Sources(40);
+    for (size_t i = 0; i < cfg.size(); ++i) {
+        cfg[i].PhasePct = std::array{0.0, 25.0, 61.0, 25000.0}[i];  // 45 s: past the 35 s held
+        cfg[i].IminA = 2.0 * double(i);
+        cfg[i].R0_Ohm = 0.5;
+    }
+    // An unsorted schedule that steps down (its entries settle out of order), a look-up table
+    // shape, and a pack charge that ends the run at the target inside a block.
+    TTargetSource down = sig;
+    down.Pattern.Kind = TPatternKind::DampedSine;
+    down.Settings.Steps = {{0, 3}, {2, 0.5}, {1, 9}, {3, 2}};
+    down.Settings.StepTauUpS = 0.2;
+    down.Settings.StepTauDnS = 7;
+    down.Settings.RampOn = false;
+    TTargetSource lut = sig;
+    const std::vector<double> table{0.1, 0.9, 0.4, 1.0, 0.0};
+    lut.UseChemLut = true;
+    lut.Pattern.ChemLut = TChemLutParams{true, table, 130, 0.5, 2.4};
+    TSessionSettings charging = base;
+    charging.PackChargeAs = 90000;
+    charging.TargetSOC = 0.75;
+
+    struct Case {
+        const char* label;
+        TTargetSource target;
+        TSessionSettings s;
+    };
+    for (const Case& c : {Case{"sigmoid", sig, base}, Case{"down", down, base}, Case{"lut", lut, charging}}) {
+        PlainRun want{c.s, c.target, {}, {}, {}};
+        THeadlessSession got;
+        got.Prepare(c.s, c.target, cfg, 0.18, 0.2);
+        want.sources.Init(0.18, c.s.DtSec, cfg, kSourceHistorySec);
+        want.st = got.State;
+        want.trace.Reset();
+        const TSessionTraceView view = got.Trace.View();
+        // Uneven chunks, so blocks start anywhere; then the clock goes back, as when the window
+        // restarts a stretch of the run, and everything carries on.
+        for (int chunk : {1, 63, 64, 65, 1000, 30011, 45000}) {
+            want.Step(chunk);
+            got.Engine.Run(got.State, got.Sources, view, chunk);
+        }
+        want.st.T = got.State.T = 300;
+        while (want.st.T < c.s.TotalSecs) {
+            want.Step(7777);
+            got.Engine.Run(got.State, got.Sources, view, 7777);
+        }
+        ExpectSameRun(want, got, c.label);
+        EXPECT_EQ(want.st.TargetReachedT >= 0, c.s.PackChargeAs > 0) << c.label;
+    }
+}
+
 TEST(SessionLength, EstimateFromThePackAndTheWindow) {
     struct Case {
         TSessionLengthInputs in;
