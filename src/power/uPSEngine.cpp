@@ -1,5 +1,6 @@
 #include "power/uPSEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -73,6 +74,77 @@ TEpumpOutput TPSEngine::StepWithFraction(double p) {
     StepCore(p, &out, out.TotalI, out.TotalV);
     out.TotalP = out.TotalI * out.TotalV / 1000.0;
     return out;
+}
+
+// What FifoReadSteps(d) gives at each step j of the peeked block, had the block's fractions
+// been pushed one by one: the delay is limited to the entries held at that step, and an entry
+// that is not in the delay line yet comes from the block itself.
+void TPSEngine::DelayedFractions(int64_t d, int n, double* f) const {
+    const int64_t count0 = FFifoCount, cap = FFifoCap, head0 = FFifoHead;
+    auto fromLine = [&](int64_t r) {  // r < 0: the entry r steps before the block's first
+        const int64_t slot = head0 + r;
+        return FFifoVal[size_t(slot < 0 ? slot + cap : slot)];
+    };
+    // With the line full, or deep enough for the delay from the first step on, the delay is
+    // the same at every step of the block: two straight runs.
+    if (count0 == cap || d <= count0) {
+        const int64_t dd = std::min(d, cap - 1);
+        const int split = int(std::min<int64_t>(dd, n));
+        for (int j = 0; j < split; ++j) f[j] = fromLine(j - dd);
+        for (int j = split; j < n; ++j) f[j] = FBlockP[j - dd];
+        return;
+    }
+    for (int j = 0; j < n; ++j) {
+        const int64_t held = std::min<int64_t>(count0 + j + 1, cap);
+        const int64_t r = j - std::min(d, held - 1);
+        f[j] = r >= 0 ? FBlockP[r] : fromLine(r);
+    }
+}
+
+void TPSEngine::PeekBlock(const double* p, int n, double* totalI, double* totalV) {
+    n = std::clamp(n, 0, MaxBlock);
+    FBlockN = n;
+    for (int j = 0; j < n; ++j) totalI[j] = totalV[j] = 0;
+    if (FFifoCap <= 0) return;  // not initialised: nothing to step
+    for (int j = 0; j < n; ++j) FBlockP[j] = p[j] > 0 ? (p[j] < 1 ? p[j] : 1.0) : 0.0;
+    // The sources are worked out over the whole block length (the entries past n are zeros
+    // and go nowhere): a loop of fixed length is one the compiler turns into vector code.
+    double f[MaxBlock] = {}, sumI[MaxBlock] = {}, sumV[MaxBlock] = {};
+    for (int i = 0; i < MAX_PS; ++i) {  // summed in the order of the step
+        DelayedFractions(FDelaySteps[size_t(i)], n, f);
+        const TPSConfig c = FCfg[size_t(i)];
+        double* I = FBlockI[i];
+        for (int j = 0; j < MaxBlock; ++j) {
+            const double raw = c.IminA + f[j] * (c.ImaxA - c.IminA);
+            I[j] = c.IminA > raw ? c.IminA : (raw > c.ImaxA ? c.ImaxA : raw);
+            sumI[j] += I[j];
+            sumV[j] += SourceVoltage(c, I[j]);
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        totalI[j] = sumI[j];
+        totalV[j] = sumV[j] / MAX_PS;
+    }
+}
+
+void TPSEngine::CommitBlock(int m) {
+    m = std::clamp(m, 0, FBlockN);
+    FBlockN = 0;
+    if (FFifoCap <= 0) return;
+    // The block's entries go to consecutive slots, in runs up to the end of the line.
+    for (int j = 0; j < m;) {
+        const int head = FFifoHead;
+        const int len = std::min(m - j, FFifoCap - head);
+        std::copy_n(FBlockP + j, len, FFifoVal.begin() + head);
+        for (int i = 0; i < MAX_PS; ++i) std::copy_n(FBlockI[i] + j, len, FHistI[size_t(i)].begin() + head);
+        for (int q = 0; q < len; ++q) {
+            FHistT[size_t(head + q)] = FtSec;
+            FtSec += FDtSec;
+        }
+        FFifoHead = head + len == FFifoCap ? 0 : head + len;
+        FFifoCount = std::min(FFifoCount + len, FFifoCap);
+        j += len;
+    }
 }
 
 template <class Sample>

@@ -80,6 +80,14 @@ public:
     // the total current and the mean voltage (the sources' own outputs go to their histories).
     void StepTotals(double p, double& totalI, double& totalV);
 
+    // Steps in blocks, for a caller that may stop inside one. PeekBlock works out n steps
+    // (at most MaxBlock) with target fractions p[0..n) — their totals as StepTotals gives them —
+    // without changing the engine; CommitBlock(m) then takes the first m of those steps, exactly
+    // as m calls of StepTotals would. A block's sources are worked out one source at a time.
+    static constexpr int MaxBlock = 64;
+    void PeekBlock(const double* p, int n, double* totalI, double* totalV);
+    void CommitBlock(int m);
+
     // Recent history of one source (PSIdx 0..3) or of the total, oldest first: every held sample
     // whose time is at or after TimeSec() - WindowSec. An index out of range gives empty arrays.
     void GetWindow(int PSIdx, double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
@@ -125,7 +133,12 @@ private:
     double FCycleSec = 0;
     double FDtSec = 0;
     double FtSec = 0;
-    std::array<int64_t, MAX_PS> FDelaySteps{};  // each source's delay in steps, fixed by Init
+    std::array<int64_t, MAX_PS> FDelaySteps{};
+    // The peeked block waiting for CommitBlock: its clamped fractions and sources' currents.
+    void DelayedFractions(int64_t d, int n, double* f) const;
+    int FBlockN = 0;
+    double FBlockP[MaxBlock]{};
+    double FBlockI[MAX_PS][MaxBlock]{};  // each source's delay in steps, fixed by Init
 };
 
 namespace psengine_detail {

@@ -19,7 +19,10 @@ void TTargetSource::Block(const double* t, double* y, double* tgt, int n, TTarge
     for (int j = 0; j < n; ++j) {
         if (!(t[j] >= cur.LastT)) cur = TTargetCursor{};  // time went back: nothing is known
         cur.LastT = t[j];
-        const double total = StepTargetAvgSettledFrom(t[j], s.Steps, s.StepTauUpS, s.StepTauDnS, cur.Settled);
+        // Every entry settled: the total is the last level (what the scan would return).
+        const double total = cur.Settled + 1 == s.Steps.size()
+                                 ? s.Steps.back().IMaxA
+                                 : StepTargetAvgSettledFrom(t[j], s.Steps, s.StepTauUpS, s.StepTauDnS, cur.Settled);
         // Once the schedule has settled the total repeats step after step; its share is kept.
         if (std::bit_cast<uint64_t>(total) != std::bit_cast<uint64_t>(cur.Total)) {
             cur.Total = total;
@@ -93,53 +96,62 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
     int count = tr.Count ? *tr.Count : 0;
     double nextTraceT = count > 0 ? tr.T[count - 1] + spacing : 0;
 
-    // The target's time-only stages run a block ahead (the times repeat the loop's own sums,
-    // so the values are the same); the rest of the step depends on the step before.
-    constexpr int kBlock = 64;
-    double tb[kBlock], yb[kBlock], gb[kBlock];
+    // The run goes in blocks, each in stages that loop over the whole block: the target's
+    // time-only stages, then the command and the pack's temperature (which do not depend on
+    // the sources), then the sources, then charge, end and trace step by step. A block ends
+    // early at the target charge: the sources take only the steps that happened, and the
+    // state is taken from the last of them.
+    constexpr int kBlock = TPSEngine::MaxBlock;
+    double tb[kBlock], yb[kBlock], gb[kBlock], pb[kBlock], totI[kBlock], totV[kBlock];
+    double iOutAt[kBlock], tempAt[kBlock], peakAt[kBlock];
+    TCommandLagState lagAt[kBlock];
     int k = 0;
-    bool ended = false;
-    while (k < steps && !ended && t < s.TotalSecs) {
-        const int n = std::min(kBlock, steps - k);
+    bool reached = false;
+    while (k < steps && !reached && t < s.TotalSecs) {
+        // The block's times repeat the loop's own sums, so the values are the same; the block
+        // stops at the end of the session.
+        const int want = std::min(kBlock, steps - k);
+        int n = 0;
         double tt = t;
-        for (int j = 0; j < n; ++j) {
-            tb[j] = tt;
+        while (n < want && tt < s.TotalSecs) {
+            tb[n++] = tt;
             tt += s.DtSec;
         }
         FTarget.Block(tb, yb, gb, n, FCursor);
         for (int j = 0; j < n; ++j) {
-            if (t >= s.TotalSecs) {
-                ended = true;
-                break;
-            }
-            ++k;
-            const double lagged = lagOn ? CommandLagAdvance(lag, yb[j], t, lagCoef) : yb[j];
+            const double lagged = lagOn ? CommandLagAdvance(lag, yb[j], tb[j], lagCoef) : yb[j];
             const double iCmd = TargetAfterLagged(lagged, gb[j], ts);
+            pb[j] = std::clamp(iCmd * invImax, 0.0, 1.0);
             iOut += s.AlphaI * (iCmd - iOut);
             const double Tinf = s.AmbientC + iOut * iOut * heatGain;
             temp += (Tinf - temp) * thermalStep;
             peak = std::max(peak, temp);
+            iOutAt[j] = iOut;
+            tempAt[j] = temp;
+            peakAt[j] = peak;
+            lagAt[j] = lag;
+        }
+        sources.PeekBlock(pb, n, totI, totV);
 
-            double totalI, totalV;
-            sources.StepTotals(std::clamp(iCmd * invImax, 0.0, 1.0), totalI, totalV);
-
+        int m = n;  // steps of the block that happen
+        for (int j = 0; j < n; ++j) {
+            const double totalI = totI[j], tj = tb[j];
             if (socActive) {
                 soc = std::clamp(soc + totalI * dtOverQ, 0.0, 1.0);
                 if (s.TargetSOC <= soc) {
-                    st.TargetReachedT = t + s.DtSec;
-                    t = s.TotalSecs;
-                    ended = true;
+                    st.TargetReachedT = tj + s.DtSec;
+                    reached = true;
+                    m = j + 1;
                     break;
                 }
             }
-
-            if (count < tr.Cap && s.TotalSecs > 0 && (count == 0 || t >= nextTraceT)) {
-                tr.T[count] = t;
+            if (count < tr.Cap && s.TotalSecs > 0 && (count == 0 || tj >= nextTraceT)) {
+                tr.T[count] = tj;
                 tr.I[count] = totalI;
-                tr.V[count] = totalV;
-                tr.Temp[count] = temp;
+                tr.V[count] = totV[j];
+                tr.Temp[count] = tempAt[j];
                 tr.IMin[count] = tr.IMax[count] = totalI;
-                nextTraceT = t + spacing;
+                nextTraceT = tj + spacing;
                 ++count;
             } else if (count > 0) {
                 double& lo = tr.IMin[count - 1];
@@ -147,8 +159,14 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
                 if (totalI < lo) lo = totalI;
                 if (totalI > hi) hi = totalI;
             }
-            t += s.DtSec;
         }
+        sources.CommitBlock(m);
+        k += m;
+        iOut = iOutAt[m - 1];
+        temp = tempAt[m - 1];
+        peak = peakAt[m - 1];
+        lag = lagAt[m - 1];
+        t = reached ? s.TotalSecs : tt;
     }
     st.T = t;
     st.Lag = lag;
