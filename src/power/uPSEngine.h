@@ -83,7 +83,8 @@ public:
     // Steps in blocks, for a caller that may stop inside one. PeekBlock works out n steps
     // (at most MaxBlock) with target fractions p[0..n) — their totals as StepTotals gives them —
     // without changing the engine; CommitBlock(m) then takes the first m of those steps, exactly
-    // as m calls of StepTotals would. A block's sources are worked out one source at a time.
+    // as m calls of StepTotals would (nothing else may step the engine in between). A block's
+    // sources are worked out one source at a time.
     static constexpr int MaxBlock = 64;
     void PeekBlock(const double* p, int n, double* totalI, double* totalV);
     void CommitBlock(int m);

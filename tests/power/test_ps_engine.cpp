@@ -293,6 +293,40 @@ TEST(PSEngineWindow, HalfSecondStepsAfterWrapAround) {
     EXPECT_NEAR(tot.V.back(), 400 - (99 * 3 + 98) * 0.01 / 4, 1e-9);
 }
 
+// Blocks peeked and committed in pieces (a block cut short, blocks longer than the whole
+// line) step exactly as single steps: same totals, same histories.
+TEST(PSEngineBlock, PeekedAndCommittedBlocksStepAsSingleSteps) {
+    // Delays of 0, 1 and 7 steps and one longer than the 10-slot line; fractions outside 0..1.
+    std::vector<TPSConfig> cfg = {Src(0, 100), Src(5, 90, 10), Src(0, 100, 70), Src(1, 50, 300)};
+    for (auto& c : cfg) c.R0_Ohm = 2;
+    TPSEngine one, blk;
+    one.Init(1, 0.1, cfg, 0);  // the smallest line: 10 slots
+    blk.Init(1, 0.1, cfg, 0);
+    ASSERT_EQ(blk.Capacity(), 10);
+    double p[TPSEngine::MaxBlock], bi[TPSEngine::MaxBlock], bv[TPSEngine::MaxBlock];
+    int step = 0;
+    auto fraction = [](int k) { return std::sin(k * 0.7) * 0.8 + 0.45; };
+    for (const auto& [peek, commit] : std::vector<std::pair<int, int>>{
+             {1, 1}, {5, 2}, {9, 9}, {64, 23}, {64, 64}, {3, 0}, {40, 40}, {64, 11}}) {
+        for (int j = 0; j < peek; ++j) p[j] = fraction(step + j);
+        blk.PeekBlock(p, peek, bi, bv);
+        blk.CommitBlock(commit);
+        for (int j = 0; j < commit; ++j, ++step) {
+            double ti, tv;
+            one.StepTotals(fraction(step), ti, tv);
+            ASSERT_EQ(bi[j], ti) << step;
+            ASSERT_EQ(bv[j], tv) << step;
+        }
+        ASSERT_EQ(blk.TimeSec(), one.TimeSec());
+        ASSERT_EQ(blk.FifoCount(), one.FifoCount());
+        for (int ps = 0; ps < MAX_PS; ++ps) {
+            const Window a = SourceWindow(one, ps, 1e9), b = SourceWindow(blk, ps, 1e9);
+            ASSERT_EQ(b.T, a.T) << ps;
+            ASSERT_EQ(b.I, a.I) << ps;
+        }
+    }
+}
+
 TEST(PSEngineWindow, EmptyCasesAndOutOfRangeIndices) {
     TPSEngine e;
     Window w = SourceWindow(e, 0, 30);  // never initialised
