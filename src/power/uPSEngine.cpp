@@ -25,16 +25,26 @@ void TPSEngine::Init(double ACycleSec, double ADtSec, std::span<const TPSConfig>
     FFifoCount = 0;
     FFifoVal.assign(size_t(cap), 0.0);
 
-    // Only the sources' currents and the clock are kept: a source's voltage follows from its
-    // current and configuration, and the total from the four sources at the same slot, so they
-    // are worked out when a window is read. The histories move with the delay line and use its
-    // slot index.
     for (int i = 0; i < MAX_PS; ++i) {
         FCfg[i] = size_t(i) < ACfg.size() ? ACfg[size_t(i)] : DefaultPSConfig();
-        FHistI[size_t(i)].assign(size_t(cap), 0.0);
+        RingInit(FRing[i], cap);
         FDelaySteps[i] = DelaySteps(FCfg[i].PhasePct, FCycleSec, FDtSec);
     }
-    FHistT.assign(size_t(cap), 0.0);
+    RingInit(FRingTotal, cap);
+    for (TPSRingBuffer& R : FRing) R.T = R.V = {};
+    FRingTotal.I = FRingTotal.V = {};
+}
+
+double TPSEngine::SourceVoltage(const TPSConfig& c, double I) {
+    const double V = c.VmaxV - I * c.R0_Ohm;
+    return V < 0 ? 0 : V;
+}
+
+void TPSEngine::SyncRingHeads() {
+    for (TPSRingBuffer* R : {&FRing[0], &FRing[1], &FRing[2], &FRing[3], &FRingTotal}) {
+        R->Head = FFifoHead;
+        R->Count = FFifoCount;
+    }
 }
 
 void TPSEngine::RingInit(TPSRingBuffer& R, int32_t cap) {
@@ -63,6 +73,16 @@ int64_t TPSEngine::DelaySteps(double phasePct, double cycleSec, double dtSec) {
     return d < 0 ? 0 : d;
 }
 
+double TPSEngine::FifoReadSteps(int64_t d) const {
+    if (FFifoCount < 1) return 0;
+    if (d >= FFifoCount) d = FFifoCount - 1;  // longer than the history held: the oldest entry
+    // 0 <= d < FFifoCount <= FFifoCap and 0 <= FFifoHead < FFifoCap, so one wrap suffices
+    // (the same slot as (head - 1 - d + cap) mod cap, without a division per read).
+    int64_t slot = int64_t(FFifoHead) - 1 - d;
+    if (slot < 0) slot += FFifoCap;
+    return FFifoVal[size_t(slot)];
+}
+
 double TPSEngine::FifoRead(double phasePct) const {
     return FifoReadSteps(DelaySteps(phasePct, FCycleSec, FDtSec));
 }
@@ -74,6 +94,43 @@ TEpumpOutput TPSEngine::StepWithFraction(double p) {
     StepCore(p, &out, out.TotalI, out.TotalV);
     out.TotalP = out.TotalI * out.TotalV / 1000.0;
     return out;
+}
+
+void TPSEngine::StepTotals(double p, double& totalI, double& totalV) {
+    StepCore(p > 0 ? (p < 1 ? p : 1.0) : 0.0, nullptr, totalI, totalV);
+}
+
+void TPSEngine::StepCore(double p, TEpumpOutput* out, double& totalI, double& totalV) {
+    totalI = totalV = 0;
+    if (FFifoCap <= 0) return;  // not initialised: nothing to step
+
+    // The delay line and the histories share one capacity and move together every step, so one
+    // slot serves them all.
+    const int32_t slot = FFifoHead;
+    FFifoVal[size_t(slot)] = p;
+    FFifoHead = slot + 1 == FFifoCap ? 0 : slot + 1;
+    if (FFifoCount < FFifoCap) ++FFifoCount;
+
+    double sumI = 0, sumV = 0;
+    for (int i = 0; i < MAX_PS; ++i) {
+        const TPSConfig& c = FCfg[size_t(i)];
+        const double f = FifoReadSteps(FDelaySteps[size_t(i)]);
+        const double raw = c.IminA + f * (c.ImaxA - c.IminA);
+        double I;
+        if (c.IminA > raw) I = c.IminA;  // the lower bound is tested first
+        else if (raw > c.ImaxA) I = c.ImaxA;
+        else I = raw;
+        const double V = SourceVoltage(c, I);
+        if (out) out->PS[size_t(i)] = TPSOutput{I, V, I * V / 1000.0};
+        FRing[size_t(i)].I[size_t(slot)] = I;
+        sumI += I;
+        sumV += V;
+    }
+    totalI = sumI;
+    totalV = sumV / MAX_PS;
+    FRingTotal.T[size_t(slot)] = FtSec;
+    FtSec += FDtSec;
+    SyncRingHeads();
 }
 
 // What FifoReadSteps(d) gives at each step j of the peeked block, had the block's fractions
@@ -104,8 +161,11 @@ void TPSEngine::DelayedFractions(int64_t d, int n, double* f) const {
 void TPSEngine::PeekBlock(const double* p, int n, double* totalI, double* totalV) {
     n = std::clamp(n, 0, MaxBlock);
     FBlockN = n;
-    for (int j = 0; j < n; ++j) totalI[j] = totalV[j] = 0;
-    if (FFifoCap <= 0) return;  // not initialised: nothing to step
+    if (FFifoCap <= 0) {  // not initialised: nothing to step
+        std::fill_n(totalI, n, 0.0);
+        std::fill_n(totalV, n, 0.0);
+        return;
+    }
     for (int j = 0; j < n; ++j) FBlockP[j] = p[j] > 0 ? (p[j] < 1 ? p[j] : 1.0) : 0.0;
     // The sources are worked out over the whole block length (the entries past n are zeros
     // and go nowhere): a loop of fixed length is one the compiler turns into vector code.
@@ -136,29 +196,31 @@ void TPSEngine::CommitBlock(int m) {
         const int head = FFifoHead;
         const int len = std::min(m - j, FFifoCap - head);
         std::copy_n(FBlockP + j, len, FFifoVal.begin() + head);
-        for (int i = 0; i < MAX_PS; ++i) std::copy_n(FBlockI[i] + j, len, FHistI[size_t(i)].begin() + head);
+        for (int i = 0; i < MAX_PS; ++i) std::copy_n(FBlockI[i] + j, len, FRing[size_t(i)].I.begin() + head);
         for (int q = 0; q < len; ++q) {
-            FHistT[size_t(head + q)] = FtSec;
+            FRingTotal.T[size_t(head + q)] = FtSec;
             FtSec += FDtSec;
         }
         FFifoHead = head + len == FFifoCap ? 0 : head + len;
         FFifoCount = std::min(FFifoCount + len, FFifoCap);
         j += len;
     }
+    SyncRingHeads();
 }
 
 template <class Sample>
-void TPSEngine::ReadWindow(double cutoff, Sample sample, std::vector<double>& OutT, std::vector<double>& OutI,
-                           std::vector<double>& OutV) const {
-    if (FFifoCount <= 0 || FFifoCap <= 0) return;
-    OutT.reserve(size_t(FFifoCount));
-    OutI.reserve(size_t(FFifoCount));
-    OutV.reserve(size_t(FFifoCount));
-    for (int32_t k = 0; k < FFifoCount; ++k) {
-        const size_t slot = size_t((int64_t(FFifoHead) - FFifoCount + k + FFifoCap) % FFifoCap);
-        if (FHistT[slot] >= cutoff) {
+void TPSEngine::ReadWindow(const TPSRingBuffer& R, double cutoff, Sample sample, std::vector<double>& OutT,
+                           std::vector<double>& OutI, std::vector<double>& OutV) const {
+    if (R.Count <= 0 || R.Cap <= 0) return;
+    OutT.reserve(size_t(R.Count));
+    OutI.reserve(size_t(R.Count));
+    OutV.reserve(size_t(R.Count));
+    const std::vector<double>& T = FRingTotal.T;
+    for (int32_t k = 0; k < R.Count; ++k) {
+        const size_t slot = size_t((int64_t(R.Head) - R.Count + k + R.Cap) % R.Cap);
+        if (T[slot] >= cutoff) {
             const auto [i, v] = sample(slot);
-            OutT.push_back(FHistT[slot]);
+            OutT.push_back(T[slot]);
             OutI.push_back(i);
             OutV.push_back(v);
         }
@@ -172,9 +234,9 @@ void TPSEngine::GetWindow(int PSIdx, double WindowSec, std::vector<double>& OutT
     OutV.clear();
     if (PSIdx < 0 || PSIdx >= MAX_PS) return;
     const TPSConfig& c = FCfg[size_t(PSIdx)];
-    const std::vector<double>& I = FHistI[size_t(PSIdx)];
-    ReadWindow(FtSec - WindowSec, [&](size_t slot) { return std::pair{I[slot], SourceVoltage(c, I[slot])}; },
-               OutT, OutI, OutV);
+    const std::vector<double>& I = FRing[size_t(PSIdx)].I;
+    ReadWindow(FRing[size_t(PSIdx)], FtSec - WindowSec,
+               [&](size_t slot) { return std::pair{I[slot], SourceVoltage(c, I[slot])}; }, OutT, OutI, OutV);
 }
 
 void TPSEngine::GetTotalWindow(double WindowSec, std::vector<double>& OutT, std::vector<double>& OutI,
@@ -183,10 +245,10 @@ void TPSEngine::GetTotalWindow(double WindowSec, std::vector<double>& OutT, std:
     OutI.clear();
     OutV.clear();
     // Summed in the order of the step, so the figures equal the step's own.
-    ReadWindow(FtSec - WindowSec, [this](size_t slot) {
+    ReadWindow(FRingTotal, FtSec - WindowSec, [this](size_t slot) {
         double sumI = 0, sumV = 0;
         for (int i = 0; i < MAX_PS; ++i) {
-            const double I = FHistI[size_t(i)][slot];
+            const double I = FRing[size_t(i)].I[slot];
             sumI += I;
             sumV += SourceVoltage(FCfg[size_t(i)], I);
         }

@@ -118,15 +118,22 @@ private:
     // The step itself; the sources' outputs are written to out when it is given.
     void StepCore(double p, TEpumpOutput* out, double& totalI, double& totalV);
     static double SourceVoltage(const TPSConfig& c, double I);
-    // The held samples whose time is at or after cutoff, oldest first; sample(slot) gives the
-    // current and voltage of a slot.
+    // FifoReadSteps(d) at each of the first n steps of the peeked block, into f.
+    void DelayedFractions(int64_t d, int n, double* f) const;
+    // The five histories move with the delay line: their head and count follow its own.
+    void SyncRingHeads();
+    // The samples of R's slots whose time is at or after cutoff, oldest first; sample(slot)
+    // gives the current and voltage of a slot.
     template <class Sample>
-    void ReadWindow(double cutoff, Sample sample, std::vector<double>& OutT, std::vector<double>& OutI,
-                    std::vector<double>& OutV) const;
+    void ReadWindow(const TPSRingBuffer& R, double cutoff, Sample sample, std::vector<double>& OutT,
+                    std::vector<double>& OutI, std::vector<double>& OutV) const;
 
     std::array<TPSConfig, MAX_PS> FCfg{};
-    std::array<std::vector<double>, MAX_PS> FHistI{};  // each source's current per slot
-    std::vector<double> FHistT;                        // the engine clock per slot
+    // Only the sources' currents (FRing[i].I) and the clock (FRingTotal.T) are stored: a
+    // source's voltage follows from its current and configuration, and the total from the four
+    // sources at the same slot, so they are worked out when a window is read.
+    std::array<TPSRingBuffer, MAX_PS> FRing{};
+    TPSRingBuffer FRingTotal{};
     std::vector<double> FFifoVal;
     int32_t FFifoHead = 0;
     int32_t FFifoCount = 0;
@@ -134,12 +141,11 @@ private:
     double FCycleSec = 0;
     double FDtSec = 0;
     double FtSec = 0;
-    std::array<int64_t, MAX_PS> FDelaySteps{};
+    std::array<int64_t, MAX_PS> FDelaySteps{};  // each source's delay in steps, fixed by Init
     // The peeked block waiting for CommitBlock: its clamped fractions and sources' currents.
-    void DelayedFractions(int64_t d, int n, double* f) const;
     int FBlockN = 0;
     double FBlockP[MaxBlock]{};
-    double FBlockI[MAX_PS][MaxBlock]{};  // each source's delay in steps, fixed by Init
+    double FBlockI[MAX_PS][MaxBlock]{};
 };
 
 namespace psengine_detail {
@@ -161,57 +167,4 @@ TEpumpOutput TPSEngine::Step(F&& PatternCallback) {
         // Written so that NaN lands on 0 as well.
         return StepWithFraction(p > 0 ? (p < 1 ? p : 1.0) : 0.0);
     }
-}
-
-// The step is defined here so the session loop inlines it: it runs in every simulation step.
-inline double TPSEngine::SourceVoltage(const TPSConfig& c, double I) {
-    const double V = c.VmaxV - I * c.R0_Ohm;
-    return V < 0 ? 0 : V;
-}
-
-inline double TPSEngine::FifoReadSteps(int64_t d) const {
-    if (FFifoCount < 1) return 0;
-    if (d >= FFifoCount) d = FFifoCount - 1;  // longer than the history held: the oldest entry
-    // 0 <= d < FFifoCount <= FFifoCap and 0 <= FFifoHead < FFifoCap, so one wrap suffices
-    // (the same slot as (head - 1 - d + cap) mod cap, without a division per read).
-    int64_t slot = int64_t(FFifoHead) - 1 - d;
-    if (slot < 0) slot += FFifoCap;
-    return FFifoVal[size_t(slot)];
-}
-
-inline void TPSEngine::StepTotals(double p, double& totalI, double& totalV) {
-    StepCore(p > 0 ? (p < 1 ? p : 1.0) : 0.0, nullptr, totalI, totalV);
-}
-
-inline void TPSEngine::StepCore(double p, TEpumpOutput* out, double& totalI, double& totalV) {
-    totalI = totalV = 0;
-    if (FFifoCap <= 0) return;  // not initialised: nothing to step
-
-    // The delay line and the histories share one capacity and move together every step, so one
-    // slot serves them all.
-    const int32_t slot = FFifoHead;
-    FFifoVal[size_t(slot)] = p;
-    FFifoHead = slot + 1 == FFifoCap ? 0 : slot + 1;
-    if (FFifoCount < FFifoCap) ++FFifoCount;
-
-    double sumI = 0, sumV = 0;
-#pragma GCC unroll 4
-    for (int i = 0; i < MAX_PS; ++i) {
-        const TPSConfig& c = FCfg[size_t(i)];
-        const double f = FifoReadSteps(FDelaySteps[size_t(i)]);
-        const double raw = c.IminA + f * (c.ImaxA - c.IminA);
-        double I;
-        if (c.IminA > raw) I = c.IminA;  // the lower bound is tested first
-        else if (raw > c.ImaxA) I = c.ImaxA;
-        else I = raw;
-        const double V = SourceVoltage(c, I);
-        if (out) out->PS[size_t(i)] = TPSOutput{I, V, I * V / 1000.0};
-        FHistI[size_t(i)][size_t(slot)] = I;
-        sumI += I;
-        sumV += V;
-    }
-    totalI = sumI;
-    totalV = sumV / MAX_PS;
-    FHistT[size_t(slot)] = FtSec;
-    FtSec += FDtSec;
 }

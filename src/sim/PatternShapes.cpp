@@ -448,14 +448,8 @@ Fixed4 RescaleMeanA(bool chemValid, std::span<const double> table, double lutLo,
 }
 
 double ScheduledTargetA(double tSec, const TTargetSettings& s) {
-    size_t settled = 0;
-    return ScheduledTargetA(tSec, s, settled);
-}
-
-double ScheduledTargetA(double tSec, const TTargetSettings& s, size_t& settled) {
     if (s.Steps.empty()) return s.ImaxLim;
-    return PerSourceTargetA(StepTargetAvgSettledFrom(tSec, s.Steps, s.StepTauUpS, s.StepTauDnS, settled),
-                            s.ActiveSources);
+    return PerSourceTargetA(StepTargetAvgWithRamp(tSec, s.Steps, s.StepTauUpS, s.StepTauDnS), s.ActiveSources);
 }
 
 double TargetFromRaw(double raw, double tSec, const TTargetSettings& s, TCommandLagState& lag) {

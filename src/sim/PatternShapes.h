@@ -260,8 +260,7 @@ inline double CommandLagAdvance(TCommandLagState& s, double y, double tSec, Coef
 // The coefficient: min(dt / tau, 1) with tau at least 1e-6 s.
 inline double CommandLagCoef(double dt, double tau) { return std::min(dt / std::max(tau, 1e-6), 1.0); }
 
-// Returns y lagged (and advances the state) when respMs > 0, else y unchanged. Inline: it runs
-// in every simulation step.
+// Returns y lagged (and advances the state) when respMs > 0, else y unchanged.
 inline double CommandLagStep(TCommandLagState& s, double y, double tSec, double respMs) {
     if (!(respMs > 0)) return y;
     const double tau = respMs / 1000;
@@ -302,7 +301,6 @@ double TargetFromRaw(double raw, double tSec, const TTargetSettings& s, TCommand
 // which depends on the time alone, and the stages from the lag on, applied to the raw value
 // already through the ramp envelope.
 double ScheduledTargetA(double tSec, const TTargetSettings& s);
-double ScheduledTargetA(double tSec, const TTargetSettings& s, size_t& settled);  // see StepTargetAvgSettledFrom
 // The stages from the rescaling on, applied to the lagged value.
 inline double TargetAfterLagged(double y, double tgt, const TTargetSettings& s) {
     if (!(tgt > 0)) return 0;
