@@ -22,10 +22,12 @@ void OnStopSignal(int sig) { gStopSignal = sig; }
 // Fixed descriptors of a worker: jobs in, results out.
 constexpr int kJobFd = 3, kResultFd = 4;
 
-bool WriteAll(int fd, const void* data, size_t n) {
-    const char* p = static_cast<const char*>(data);
+// Moves all n bytes through io (::read or ::write), going on after a signal; false at the end
+// of input or on an error.
+template <class Io, class Byte>
+bool MoveAll(Io io, int fd, Byte* p, size_t n) {
     while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
+        const ssize_t k = io(fd, p, n);
         if (k < 0 && errno == EINTR) continue;
         if (k <= 0) return false;
         p += k;
@@ -33,19 +35,8 @@ bool WriteAll(int fd, const void* data, size_t n) {
     }
     return true;
 }
-
-// False at end of input.
-bool ReadAll(int fd, void* data, size_t n) {
-    char* p = static_cast<char*>(data);
-    while (n > 0) {
-        const ssize_t k = ::read(fd, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        p += k;
-        n -= size_t(k);
-    }
-    return true;
-}
+bool WriteAll(int fd, const void* data, size_t n) { return MoveAll(::write, fd, static_cast<const char*>(data), n); }
+bool ReadAll(int fd, void* data, size_t n) { return MoveAll(::read, fd, static_cast<char*>(data), n); }
 
 // A result: job index, failed flag, line length, then the line.
 struct TResultHeader {

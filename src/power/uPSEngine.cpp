@@ -35,6 +35,11 @@ void TPSEngine::Init(double ACycleSec, double ADtSec, std::span<const TPSConfig>
     FRingTotal.I = FRingTotal.V = {};
 }
 
+double TPSEngine::SourceCurrent(const TPSConfig& c, double f) {
+    const double raw = c.IminA + f * (c.ImaxA - c.IminA);
+    return c.IminA > raw ? c.IminA : (raw > c.ImaxA ? c.ImaxA : raw);  // the lower bound first
+}
+
 double TPSEngine::SourceVoltage(const TPSConfig& c, double I) {
     const double V = c.VmaxV - I * c.R0_Ohm;
     return V < 0 ? 0 : V;
@@ -91,18 +96,7 @@ TEpumpOutput TPSEngine::Step() { return StepWithFraction(0.0); }
 
 TEpumpOutput TPSEngine::StepWithFraction(double p) {
     TEpumpOutput out;
-    StepCore(p, &out, out.TotalI, out.TotalV);
-    out.TotalP = out.TotalI * out.TotalV / 1000.0;
-    return out;
-}
-
-void TPSEngine::StepTotals(double p, double& totalI, double& totalV) {
-    StepCore(p > 0 ? (p < 1 ? p : 1.0) : 0.0, nullptr, totalI, totalV);
-}
-
-void TPSEngine::StepCore(double p, TEpumpOutput* out, double& totalI, double& totalV) {
-    totalI = totalV = 0;
-    if (FFifoCap <= 0) return;  // not initialised: nothing to step
+    if (FFifoCap <= 0) return out;  // not initialised: nothing to step
 
     // The delay line and the histories share one capacity and move together every step, so one
     // slot serves them all.
@@ -114,23 +108,20 @@ void TPSEngine::StepCore(double p, TEpumpOutput* out, double& totalI, double& to
     double sumI = 0, sumV = 0;
     for (int i = 0; i < MAX_PS; ++i) {
         const TPSConfig& c = FCfg[size_t(i)];
-        const double f = FifoReadSteps(FDelaySteps[size_t(i)]);
-        const double raw = c.IminA + f * (c.ImaxA - c.IminA);
-        double I;
-        if (c.IminA > raw) I = c.IminA;  // the lower bound is tested first
-        else if (raw > c.ImaxA) I = c.ImaxA;
-        else I = raw;
+        const double I = SourceCurrent(c, FifoReadSteps(FDelaySteps[size_t(i)]));
         const double V = SourceVoltage(c, I);
-        if (out) out->PS[size_t(i)] = TPSOutput{I, V, I * V / 1000.0};
+        out.PS[size_t(i)] = TPSOutput{I, V, I * V / 1000.0};
         FRing[size_t(i)].I[size_t(slot)] = I;
         sumI += I;
         sumV += V;
     }
-    totalI = sumI;
-    totalV = sumV / MAX_PS;
+    out.TotalI = sumI;
+    out.TotalV = sumV / MAX_PS;
+    out.TotalP = out.TotalI * out.TotalV / 1000.0;
     FRingTotal.T[size_t(slot)] = FtSec;
     FtSec += FDtSec;
     SyncRingHeads();
+    return out;
 }
 
 // What FifoReadSteps(d) gives at each step j of the peeked block, had the block's fractions
@@ -175,8 +166,7 @@ void TPSEngine::PeekBlock(const double* p, int n, double* totalI, double* totalV
         const TPSConfig c = FCfg[size_t(i)];
         double* I = FBlockI[i];
         for (int j = 0; j < MaxBlock; ++j) {
-            const double raw = c.IminA + f[j] * (c.ImaxA - c.IminA);
-            I[j] = c.IminA > raw ? c.IminA : (raw > c.ImaxA ? c.ImaxA : raw);
+            I[j] = SourceCurrent(c, f[j]);
             sumI[j] += I[j];
             sumV[j] += SourceVoltage(c, I[j]);
         }

@@ -76,15 +76,11 @@ public:
     template <class F>
     TEpumpOutput Step(F&& PatternCallback);
 
-    // One step with a target fraction already known (clamped to [0, 1], NaN to 0), giving only
-    // the total current and the mean voltage (the sources' own outputs go to their histories).
-    void StepTotals(double p, double& totalI, double& totalV);
-
     // Steps in blocks, for a caller that may stop inside one. PeekBlock works out n steps
-    // (at most MaxBlock) with target fractions p[0..n) — their totals as StepTotals gives them —
-    // without changing the engine; CommitBlock(m) then takes the first m of those steps, exactly
-    // as m calls of StepTotals would (nothing else may step the engine in between). A block's
-    // sources are worked out one source at a time.
+    // (at most MaxBlock) with target fractions p[0..n) (clamped to [0, 1], NaN to 0) — the total
+    // current and mean voltage of each, as Step gives them — without changing the engine;
+    // CommitBlock(m) then takes the first m of those steps, exactly as m calls of Step would
+    // (nothing else may step the engine in between).
     static constexpr int MaxBlock = 64;
     void PeekBlock(const double* p, int n, double* totalI, double* totalV);
     void CommitBlock(int m);
@@ -115,8 +111,8 @@ private:
     static int64_t DelaySteps(double phasePct, double cycleSec, double dtSec);
     double FifoReadSteps(int64_t d) const;
     TEpumpOutput StepWithFraction(double p);
-    // The step itself; the sources' outputs are written to out when it is given.
-    void StepCore(double p, TEpumpOutput* out, double& totalI, double& totalV);
+    // A source's current for a delayed target fraction f, and its voltage for that current.
+    static double SourceCurrent(const TPSConfig& c, double f);
     static double SourceVoltage(const TPSConfig& c, double I);
     // FifoReadSteps(d) at each of the first n steps of the peeked block, into f.
     void DelayedFractions(int64_t d, int n, double* f) const;

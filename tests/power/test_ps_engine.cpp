@@ -312,10 +312,9 @@ TEST(PSEngineBlock, PeekedAndCommittedBlocksStepAsSingleSteps) {
         blk.PeekBlock(p, peek, bi, bv);
         blk.CommitBlock(commit);
         for (int j = 0; j < commit; ++j, ++step) {
-            double ti, tv;
-            one.StepTotals(fraction(step), ti, tv);
-            ASSERT_EQ(bi[j], ti) << step;
-            ASSERT_EQ(bv[j], tv) << step;
+            const TEpumpOutput o = one.Step([&](double) { return fraction(step); });
+            ASSERT_EQ(bi[j], o.TotalI) << step;
+            ASSERT_EQ(bv[j], o.TotalV) << step;
         }
         ASSERT_EQ(blk.TimeSec(), one.TimeSec());
         ASSERT_EQ(blk.FifoCount(), one.FifoCount());
