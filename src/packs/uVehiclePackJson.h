@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "packs/uChargeCurve.h"
+
 struct TVehiclePack {
     std::string PackID;
     std::string Make;
@@ -26,6 +28,10 @@ struct TVehiclePack {
     double BmsMaxCRate = 0;
     double WqcSafePeriodMs = 0;
     std::string BmsSource;
+    // The trim's published charge curve ("charge_curve"), empty when the catalogue gives
+    // none or a malformed one, and where it comes from ("charge_curve_source").
+    TChargeCurvePoints ChargeCurve;
+    std::string ChargeCurveSource;
 
     // Empty when the pulse period (ms; 0 = not tested) and the C-rate are safe for the BMS.
     std::string BmsWarning(double PeriodMs, double CRate) const;

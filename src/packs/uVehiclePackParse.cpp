@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/Debug.h"
 #include "common/Exceptions.h"
 #include "common/JsonTree.h"
 #include "common/NumParse.h"
@@ -188,7 +189,40 @@ private:
             p.WqcSafePeriodMs = 3 * tau;
             p.BmsSource = source;
         }
+        ReadChargeCurve(t, p, where);
         return p;
+    }
+
+    // A charge curve is an addition to the trim, not part of what makes it a pack: a
+    // malformed one is dropped with its reason on the debug channel and the trim loads
+    // without it.
+    void ReadChargeCurve(const Json& t, TVehiclePack& p, const std::string& where) const {
+        const Json* curve = Member(t, "charge_curve");
+        if (!curve) return;
+        std::string problem;
+        TChargeCurvePoints points;
+        if (curve->kind != Json::Array) problem = std::string("must be an array, found ") + KindName(*curve);
+        for (size_t i = 0; problem.empty() && i < curve->items.size(); ++i) {
+            const Json& pt = curve->items[i];
+            double soc = 0, kw = 0;
+            if (pt.kind != Json::Array || pt.items.size() != 2 || pt.items[0].kind != Json::Number ||
+                pt.items[1].kind != Json::Number || !TryStrToFloat(pt.items[0].text, soc, '.') ||
+                !TryStrToFloat(pt.items[1].text, kw, '.'))
+                problem = "point " + std::to_string(i + 1) + " is not a pair [soc_pct, kw] of numbers";
+            points.push_back({soc, kw});
+        }
+        if (problem.empty()) problem = ChargeCurveProblem(points);
+        if (!problem.empty()) {
+            OutputDebugString("Vehicle pack catalogue \"" + FFileName + "\": " + where +
+                              ": \"charge_curve\" dropped: " + problem);
+            return;
+        }
+        p.ChargeCurve = std::move(points);
+        const Json* source = Member(t, "charge_curve_source");
+        if (source && source->kind == Json::String) p.ChargeCurveSource = source->text;
+        else if (source)
+            OutputDebugString("Vehicle pack catalogue \"" + FFileName + "\": " + where +
+                              ": \"charge_curve_source\" ignored: must be a string, found " + KindName(*source));
     }
 
     const std::string& FFileName;
