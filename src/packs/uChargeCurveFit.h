@@ -3,9 +3,10 @@
 // tool runs on the catalogue and what the tests re-run to check the committed parameters.
 //
 // A curve is compared with the model by the time each takes for every 10 % band from 10 to
-// 90 %: the loss is the mean squared log ratio of those times, so a band where the model
-// charges twice as fast counts as much as one where it charges half as fast, and the 10 -> 80 %
-// time, the figure engineers quote, is matched band by band rather than on average.
+// 100 %: the loss is the mean squared log ratio of those times, so a band where the model
+// charges twice as fast counts as much as one where it charges half as fast, the 10 -> 80 %
+// time engineers quote is matched band by band rather than on average, and the last band
+// holds the floor to what packs really take near full.
 #include <string>
 #include <vector>
 
