@@ -118,7 +118,7 @@ IONIQ_ELECTRIC = [(10, 43), (50, 43), (75, 14)]
 
 # ---- which trim gets which curve -------------------------------------------------------------
 
-EVKX = 'EVKX charge-curve page (evkx.net/models/{}), optimum battery temperature, 0-100 % in 1 % steps reduced to {} points'
+EVKX = 'EVKX charge-curve page (evkx.net/models/{}), undated, optimum battery temperature, 0-100 % in 1 % steps reduced to {} points'
 
 
 def evkx(raw, path):
