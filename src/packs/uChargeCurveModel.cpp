@@ -15,12 +15,15 @@ TChemFamily ChemFamilyOf(const std::string& AChemHint) {
 bool Is800VClass(double ANominalV) { return ANominalV >= 500; }
 
 TCurveModelParams CurveModelParams(TChemFamily AFamily, bool A800V) {
-    switch (AFamily) {
-        case TChemFamily::LFP: return A800V ? TCurveModelParams{55, 12, 1.2, 0.15} : TCurveModelParams{50, 12, 1.2, 0.15};
-        case TChemFamily::LTO: return {85, 0, 1.0, 0.5};
-        case TChemFamily::NMC: break;
-    }
-    return A800V ? TCurveModelParams{55, 10, 1.3, 0.12} : TCurveModelParams{45, 15, 1.3, 0.12};
+    // Fitted by wqsim-curvefit to the catalogue's published curves (see the header). Only the
+    // nickel 400 V class has curves enough for a fit of its own; the 800 V curves fit the knee
+    // and taper on the 400 V slope and floor; LFP (one curve) and LTO (none) use their voltage
+    // class's pool of all curves.
+    constexpr TCurveModelParams kNmc400{33.9, 21.66, 1.268, 0.357};
+    constexpr TCurveModelParams kPool400{33.2, 25.08, 1.248, 0.344};
+    constexpr TCurveModelParams kPool800{80.8, 25.08, 1.171, 0.344};
+    if (A800V) return kPool800;
+    return AFamily == TChemFamily::NMC ? kNmc400 : kPool400;
 }
 
 TChargeCurvePoints ModelChargeCurve(const TCurveModelInput& AIn, const TCurveModelParams& AParams) {

@@ -11,8 +11,12 @@
 //   taper    from the knee to 100 % the power falls as a power law of the charge left,
 //              P(s) = floor + (peak - floor) x ((100 - s) / (100 - knee))^TaperExp;
 //   floor    what remains near 100 %: FloorC x usable kWh (a C-rate), never above the peak.
-// The parameters are fitted to the published curves of the catalogue (tools/ and the
-// closing figures of the fit say how well it holds on vehicles left out of the fit).
+// The parameters are fitted to the catalogue's published curves by wqsim-curvefit
+// (tools/curvefit, uChargeCurveFit.h), which also prints how well the model holds on each
+// vehicle when that vehicle is left out of the fit. Classes with few curves share: nickel
+// 400 V packs have a fit of their own, 800 V packs fit knee and taper on the 400 V slope and
+// floor, LFP (one curve so far) and LTO (none) take their voltage class's pooled fit.
+// Curve kW are charger-side, like the published curves the model is fitted to.
 #include <string>
 
 #include "packs/uChargeCurve.h"
