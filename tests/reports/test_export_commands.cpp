@@ -198,7 +198,7 @@ TEST_F(ExportWindow, PdfWriteErrorIsShownAndTheCursorRestored) {
     pictures.Messages.clear();
     pictures.SaveReplies.push_back(path);
     {
-        FileSizeLimit limit(64 * 1024);
+        FileSizeLimit limit(4 * 1024);  // below the report's size even with its pictures compressed
         Click(f->btnExportPDF);
     }
     ASSERT_EQ(pictures.Messages.size(), 1u);
