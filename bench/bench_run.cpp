@@ -88,6 +88,34 @@ static void BM_HeadlessSession(benchmark::State& st) {
 }
 BENCHMARK(BM_HeadlessSession)->Unit(benchmark::kMillisecond);
 
+// "Export Run CSV" after a 1-hour session at 1 ms steps: the command as the user gives it
+// (the save dialog answers at once), building the table from the run's trace and writing the
+// file atomically.
+static void BM_ExportRunCsv(benchmark::State& st) {
+    BenchHost host;
+    Application().SetHost(&host);
+    {
+        TFormPreview f;
+        f.FormCreate();
+        ApplyBenchPack(f);
+        f.edTargetSOC->SetText("100");
+        f.edtFs->SetText("1");
+        f.btnStartClick();
+        f.FTotalSecs = 3600;
+        while (f.FSimT < f.FTotalSecs) f.StepSim(1 << 20);
+        const std::string file = host.Root + "/run.csv";
+        for (auto _ : st) {
+            host.SaveReplies.push_back(file);
+            f.btnExportRunCsvClick();
+        }
+        st.counters["points"] = f.FSessionCount;
+        st.counters["bytes"] = double(std::filesystem::file_size(file));
+        f.FormDestroy();
+    }
+    Application().SetHost(nullptr);
+}
+BENCHMARK(BM_ExportRunCsv)->Unit(benchmark::kMillisecond);
+
 // One target-current evaluation through the window, per pattern tab, settings unchanged
 // (the parsed settings come from the cache).
 static void BM_CurrentAtTime(benchmark::State& st, const char* tab) {
