@@ -35,6 +35,14 @@ void ApplyBenchPack(TFormPreview& f) {
     f.FActivePack = p;
     f.FPackLoaded = true;
 }
+
+// The 1-hour sessions: the bench pack, a target charge never reached (the whole hour runs),
+// 1 ms steps.
+void SetUpHourRun(TFormPreview& f) {
+    ApplyBenchPack(f);
+    f.edTargetSOC->SetText("100");
+    f.edtFs->SetText("1");
+}
 }  // namespace
 
 // 5000 simulation steps (one full tick at the step cap) with the default settings and a pack.
@@ -69,9 +77,7 @@ static void BM_HeadlessSession(benchmark::State& st) {
     {
         TFormPreview f;
         f.FormCreate();
-        ApplyBenchPack(f);
-        f.edTargetSOC->SetText("100");  // never reached: the whole hour runs
-        f.edtFs->SetText("1");
+        SetUpHourRun(f);
         int64_t steps = 0;
         for (auto _ : st) {
             st.PauseTiming();
@@ -97,9 +103,7 @@ static void BM_ExportRunCsv(benchmark::State& st) {
     {
         TFormPreview f;
         f.FormCreate();
-        ApplyBenchPack(f);
-        f.edTargetSOC->SetText("100");
-        f.edtFs->SetText("1");
+        SetUpHourRun(f);
         f.btnStartClick();
         f.FTotalSecs = 3600;
         while (f.FSimT < f.FTotalSecs) f.StepSim(1 << 20);
