@@ -35,6 +35,14 @@ void ApplyBenchPack(TFormPreview& f) {
     f.FActivePack = p;
     f.FPackLoaded = true;
 }
+
+// The 1-hour sessions: the bench pack, a target charge never reached (the whole hour runs),
+// 1 ms steps.
+void SetUpHourRun(TFormPreview& f) {
+    ApplyBenchPack(f);
+    f.edTargetSOC->SetText("100");
+    f.edtFs->SetText("1");
+}
 }  // namespace
 
 // 5000 simulation steps (one full tick at the step cap) with the default settings and a pack.
@@ -69,9 +77,7 @@ static void BM_HeadlessSession(benchmark::State& st) {
     {
         TFormPreview f;
         f.FormCreate();
-        ApplyBenchPack(f);
-        f.edTargetSOC->SetText("100");  // never reached: the whole hour runs
-        f.edtFs->SetText("1");
+        SetUpHourRun(f);
         int64_t steps = 0;
         for (auto _ : st) {
             st.PauseTiming();
@@ -87,6 +93,32 @@ static void BM_HeadlessSession(benchmark::State& st) {
     Application().SetHost(nullptr);
 }
 BENCHMARK(BM_HeadlessSession)->Unit(benchmark::kMillisecond);
+
+// "Export Run CSV" after a 1-hour session at 1 ms steps: the command as the user gives it
+// (the save dialog answers at once), building the table from the run's trace and writing the
+// file atomically.
+static void BM_ExportRunCsv(benchmark::State& st) {
+    BenchHost host;
+    Application().SetHost(&host);
+    {
+        TFormPreview f;
+        f.FormCreate();
+        SetUpHourRun(f);
+        f.btnStartClick();
+        f.FTotalSecs = 3600;
+        while (f.FSimT < f.FTotalSecs) f.StepSim(1 << 20);
+        const std::string file = host.Root + "/run.csv";
+        for (auto _ : st) {
+            host.SaveReplies.push_back(file);
+            f.btnExportRunCsvClick();
+        }
+        st.counters["points"] = f.FSessionCount;
+        st.counters["bytes"] = double(std::filesystem::file_size(file));
+        f.FormDestroy();
+    }
+    Application().SetHost(nullptr);
+}
+BENCHMARK(BM_ExportRunCsv)->Unit(benchmark::kMillisecond);
 
 // One target-current evaluation through the window, per pattern tab, settings unchanged
 // (the parsed settings come from the cache).

@@ -17,6 +17,12 @@ void TFormPreview::CreateTopPanel(TWinControl* parent) {
     btnJsonSave = MakeButton(docs, "btnJsonSave", "Save Json");
     btnExportPDF = MakeButton(docs, "btnExportPDF", "Export PDF");
     btnExport = MakeButton(docs, "btnExport", "Export CSV");
+    btnExportRunCsv = MakeButton(docs, "btnExportRunCsv", "Export Run CSV");
+    btnExportRunCsv->SetHint("The last run's trace as a table: time, current, voltage, SOC, temperature,\r\n"
+                             "each source's current and the current's min/max per interval.\r\n"
+                             "Available once a run has started.");
+    btnExportRunCsv->ShowHint = true;
+    btnExportRunCsv->SetEnabled(false);  // nothing to export before the first run
 
     const TFont mono{"Consolas", 12, clDefault, false};
     MemoSimStats1 = Make<TMemo>(parent, "MemoSimStats1");

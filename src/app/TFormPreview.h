@@ -28,6 +28,7 @@
 #include "ui/Control.h"
 
 struct TReportInputs;
+struct TRunCsvColumns;
 
 class TFormPreview {
 public:
@@ -129,6 +130,7 @@ public:
     TComboBox* cbJsonType = nullptr;
     TButton *btnJsonNew = nullptr, *btnJsonLoad = nullptr, *btnJsonSave = nullptr;
     TButton *btnExportPDF = nullptr, *btnExport = nullptr;
+    TButton* btnExportRunCsv = nullptr;
     TMemo *MemoSimStats1 = nullptr, *MemoSimStats2 = nullptr;
     TOpenDialog* odJson = nullptr;
     TSaveDialog* sdJson = nullptr;
@@ -212,6 +214,9 @@ public:
     // Envelope of the trace: the smallest and largest total current of the steps each trace
     // point stands for (from that point up to the next), so fast pulses show as a band.
     std::vector<double> FSessionIMin, FSessionIMax;
+    // At each trace point: the state of charge (fraction) and each source's current, for the
+    // run export.
+    std::vector<double> FSessionSOC, FSessionPSI[4];
     // Simulated time at which the run reached its target SOC; negative while it has not.
     double FTargetReachedT = -1;
     std::vector<double> FWave;
@@ -409,6 +414,11 @@ public:
     // What the PDF report's figures are computed from, read from the controls and the run.
     TReportInputs GatherReportInputs();
     void BindReportHandlers();
+    void btnExportRunCsvClick();
+    // The last run's trace as the run export reads it.
+    TRunCsvColumns RunCsvColumns() const;
+    // "Export Run CSV" is enabled while there is a run to export (after Start, until Reset).
+    void UpdateRunExportButton();
 
     // ---- document panel, dist session, About (docs/) ------------------------------------
     // The kind of the selected item of cbJsonType (no item counts as calibration).

@@ -122,7 +122,9 @@ void TFormPreview::UpdateSessionChart() {
 }
 
 void TFormPreview::UpdateOCVLivePoint() {
-    if (!chOCV || !serOCVLine || !FPackLoaded || !FIsRunning) return;
+    // Also on the refresh as the run ends, so the marker rests at the final state of charge
+    // rather than where the last timed refresh left it; a reset run (empty trace) has none.
+    if (!chOCV || !serOCVLine || !FPackLoaded || (!FIsRunning && FSessionCount == 0)) return;
     const double s = std::clamp(FSimSOC, 0.0, 1.0);
     const double v = LiveOcvVoltage(FActivePack.ChemHint, s, FActivePack.NominalV);
     if (chOCV->SeriesCount() >= 2) {

@@ -84,6 +84,11 @@ public:
     static constexpr int MaxBlock = 64;
     void PeekBlock(const double* p, int n, double* totalI, double* totalV);
     void CommitBlock(int m);
+    // Source i's current at step j of the block PeekBlock last worked out (0 outside it, and
+    // after CommitBlock): the parts of that step's total current.
+    double PeekedCurrent(int i, int j) const {
+        return FFifoCap > 0 && i >= 0 && i < MAX_PS && j >= 0 && j < FBlockN ? FBlockI[i][j] : 0.0;
+    }
 
     // Recent history of one source (PSIdx 0..3) or of the total, oldest first: every held sample
     // whose time is at or after TimeSec() - WindowSec. An index out of range gives empty arrays.

@@ -4,6 +4,7 @@
 
 #include "common/TextFile.h"
 #include "reports/BmpImage.h"
+#include "ui/ColorContrast.h"
 #include "ui/Chart.h"
 #include "ui/Host.h"
 
@@ -14,6 +15,10 @@ TColor PdfDarkenColor(TColor c) {
     const int r3 = r / 3, g3 = g / 3, b3 = b / 3;
     if (r3 + g3 + b3 >= 30) return RGB(uint8_t(r3), uint8_t(g3), uint8_t(b3));
     return RGB(50, 50, 50);
+}
+
+TColor PdfTraceColor(TColor c) {
+    return WithContrast(PdfDarkenColor(c), clWhite, kPdfTraceMinContrast);
 }
 
 TColor PdfAxisColor(TColor c) {
@@ -41,8 +46,11 @@ void ApplyPrintLook(TChart& copy) {
     for (int i = 0; i < copy.SeriesCount(); ++i) {
         TChartSeries* s = copy.Series(i);
         // A series without a colour of its own is drawn in the palette's colour: print that.
-        s->Color = PdfDarkenColor(s->Color != clDefault ? s->Color : DefaultSeriesColor(i));
-        if (s->PenColor != clDefault) s->PenColor = PdfDarkenColor(s->PenColor);
+        s->Color = PdfTraceColor(s->Color != clDefault ? s->Color : DefaultSeriesColor(i));
+        if (s->PenColor != clDefault) s->PenColor = PdfTraceColor(s->PenColor);
+        // Markers (the live SOC point) are traces too.
+        if (s->Pointer.Color != clDefault) s->Pointer.Color = PdfTraceColor(s->Pointer.Color);
+        if (s->Pointer.OutlineColor != clDefault) s->Pointer.OutlineColor = PdfTraceColor(s->Pointer.OutlineColor);
     }
 }
 }  // namespace

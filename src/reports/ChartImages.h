@@ -15,14 +15,20 @@ class TChart;
 // a third of themselves, or dark grey should that be too dark to see.
 TColor PdfDarkenColor(TColor c);
 
+// The colour a trace (line, marker) is printed in: PdfDarkenColor, then darkened further where
+// needed so that it stands out from white paper at least kPdfTraceMinContrast : 1 (yellow and
+// aqua, bright on the window's black, are faint on paper).
+inline constexpr double kPdfTraceMinContrast = 3.0;
+TColor PdfTraceColor(TColor c);
+
 // The colour an axis (title, line, labels) is printed in: on-screen axes are coloured for a
 // black background (yellow, silver, aqua ...), which text on white paper cannot use, so a
 // colour brighter than a mid grey is darkened to that brightness, keeping its hue.
 TColor PdfAxisColor(TColor c);
 
 // W x H RGB bytes (rows top to bottom) of the chart as it is printed: on white, back wall
-// hidden, every series' colour and pen colour through PdfDarkenColor, the axes' colours
-// through PdfAxisColor. False and an empty array when there is no chart or the host draws
+// hidden, every series' colour, pen colour and marker colours through PdfTraceColor, the axes'
+// colours through PdfAxisColor. False and an empty array when there is no chart or the host draws
 // no picture.
 bool ChartToRGB(Host& host, const TChart* chart, int w, int h, std::vector<uint8_t>& rgb);
 

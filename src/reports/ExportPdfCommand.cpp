@@ -76,4 +76,5 @@ void TFormPreview::btnExportPDFClick() {
 void TFormPreview::BindReportHandlers() {
     btnExport->OnClick = [this] { btnExportClick(); };
     btnExportPDF->OnClick = [this] { btnExportPDFClick(); };
+    btnExportRunCsv->OnClick = [this] { btnExportRunCsvClick(); };
 }

@@ -7,6 +7,7 @@
 
 #include "common/NumFormat.h"
 #include "common/StrUtil.h"
+#include "reports/PdfTextWidth.h"
 #include "reports/uPdfExportDist.h"
 
 namespace {
@@ -32,16 +33,27 @@ constexpr const char* kNoticeBottom =
 void DarkBlue(TPdfContent& c) { SetC(c, 0.094, 0.165, 0.306); }
 void Green(TPdfContent& c) { SetC(c, 0.1, 0.55, 0.1); }
 
-// The first n characters (not bytes) of UTF-8 text.
-std::string FirstChars(const std::string& s, size_t n) {
-    size_t i = 0, count = 0;
-    while (i < s.size() && count < n) {
-        const auto c = uint8_t(s[i]);
-        size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        i = std::min(s.size(), i + len);
-        ++count;
+// Room for a value of the configuration column on page 1: from its x (278) to the next
+// column's labels (374), less a gap.
+constexpr double kConfigValueWidth = 92;
+
+// The mode name on one line, or on two when it is too wide for the column (the second holds
+// the rest, so the name is always whole).
+std::vector<std::string> ModeNameLines(const std::string& name) {
+    std::vector<std::string> lines = PdfWrapText(name, true, 7, kConfigValueWidth);
+    if (lines.size() > 2) {
+        for (size_t k = 2; k < lines.size(); ++k) lines[1] += " " + lines[k];
+        lines.resize(2);
     }
-    return s.substr(0, i);
+    return lines;
+}
+
+// A note in grey after a text drawn at (x, y).
+void GreyNoteAfter(TPdfContent& c, const std::string& drawn, bool bold, int size, double x, double y,
+                   const std::string& note, int noteSize) {
+    SetC(c, 0.4, 0.4, 0.4);
+    Tx(c, note, x + PdfTextWidth(drawn, bold, size) + 5, y, noteSize);
+    Black(c);
 }
 
 std::string Phases(const TDistPdfMetrics& m, const char* sep) {
@@ -195,12 +207,18 @@ TPdfContent ReportPage1(const TDistPdfMetrics& m, const TReportImages& im) {
     R2(c, "SOC:", FormatInv("%s->%s%%  %s kWh", FF0(m.InitSOC), FF0(m.TargetSOC), FF1(m.KWhNeeded)), 22, 639);
 
     SecT(c, "WQC Configuration", 193, 710);
-    R2(c, "Mode:", FirstChars(m.WQCModeName, 22), 193, 698);
-    if (m.WQCMode == 2) R2(c, "C-rate:", FormatInv("%s C  Imax=%sA", FF1(m.CRate), FF0(m.IMaxA)), 193, 686);
-    else R2(c, "Pattern:", FormatInv("%s  %s Hz", m.PatternType, FF1(m.FreqHz)), 193, 686);
-    R2(c, "I range:", FormatInv("%s - %s A", FF0(m.IMinA), FF0(m.IMaxA)), 193, 674);
-    R2(c, "Phase:", Phases(m, "/"), 193, 662);
-    R2(c, "IStep:", m.IStepText, 193, 650);
+    const std::vector<std::string> mode = ModeNameLines(m.WQCModeName);
+    R2(c, "Mode:", mode[0], 193, 698);
+    double y = 686;
+    if (mode.size() > 1) {  // the rows below move down by one
+        TxB(c, mode[1], 278, y, 7);
+        y -= 12;
+    }
+    if (m.WQCMode == 2) R2(c, "C-rate:", FormatInv("%s C  Imax=%sA", FF1(m.CRate), FF0(m.IMaxA)), 193, y);
+    else R2(c, "Pattern:", FormatInv("%s  %s Hz", m.PatternType, FF1(m.FreqHz)), 193, y);
+    R2(c, "I range:", FormatInv("%s - %s A", FF0(m.IMinA), FF0(m.IMaxA)), 193, y - 12);
+    R2(c, "Phase:", Phases(m, "/"), 193, y - 24);
+    R2(c, "IStep:", m.IStepText, 193, y - 36);
 
     SecT(c, "WQC Metrics", 374, 710);
     R2(c, "Grid draw:", FF0(m.GridDrawKW) + " kVA (fixed)", 374, 698);
@@ -212,7 +230,13 @@ TPdfContent ReportPage1(const TDistPdfMetrics& m, const TReportImages& im) {
     R2(c, "I per slot:", FF0(m.IMaxA) + " A", 374, 650);
 
     HLn(c, kLeft, kRight, 634, 0.5);
-    SecT(c, "Total Output Current - " + FF0(4 * m.IMaxA) + " A peak", 22, 624);
+    const std::string totalTitle = "Total Output Current - " + FF0(4 * m.IMaxA) + " A peak";
+    SecT(c, totalTitle, 22, 624);
+    // That peak is the limit the chart is scaled to; the run's own peak (page 2) is named
+    // beside it, so two different figures are never both just "peak".
+    std::string peakNote = "(limit: 4 sources x " + FF0(m.IMaxA) + " A";
+    if (m.HasRealSim) peakNote += ";  measured peak of the run: " + FF1(m.RealPeakI) + " A";
+    GreyNoteAfter(c, totalTitle, true, 8, 22, 624, peakNote + ")", 7);
     if (im.Total) Img(c, "ImTotal", 22, 454, 551, 162);
     HLn(c, kLeft, kRight, 450, 0.5);
     SecT(c, "Simulation Results Summary", 22, 440);
@@ -298,7 +322,9 @@ TPdfContent ReportPage2(const TDistPdfMetrics& m, const TReportImages& im) {
     R2(c, "IStep:", m.IStepText, 22, 274);
     if (m.HasRealSim) {
         R2(c, "Avg I:", FF1(m.RealAvgI) + " A", 22, 262);
-        R2(c, "Peak I:", FF1(m.RealPeakI) + " A", 200, 262);
+        const std::string peak = FF1(m.RealPeakI) + " A";
+        R2(c, "Peak I:", peak, 200, 262);
+        GreyNoteAfter(c, peak, true, 7, 285, 262, "(measured in the run)", 6);
         R2(c, "Energy:", FF2(m.RealEnergyKWh) + " kWh", 390, 262);
     }
     return c;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <zlib.h>
+
 #include "common/Exceptions.h"
 #include "common/NumFormat.h"
 #include "common/TextFile.h"
@@ -31,6 +33,17 @@ size_t Utf8SequenceLength(std::string_view s, size_t at) {
     for (size_t k = 1; k < n; ++k)
         if ((uint8_t(s[at + k]) & 0xC0) != 0x80) return 0;
     return n;
+}
+
+// zlib stream of the bytes. Chart pictures are mostly white paper with thin traces, so they
+// shrink to a few percent of their raw size.
+std::string Deflate(const uint8_t* data, size_t n) {
+    uLongf len = compressBound(uLong(n));
+    std::string out(len, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &len, data, uLong(n), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw Exception("PDF image could not be compressed");
+    out.resize(len);
+    return out;
 }
 
 std::string FF(std::string_view pattern, double v) {
@@ -75,20 +88,14 @@ int TPdfDoc::AddFont(const std::string& baseName) {
 
 int TPdfDoc::AddImageRGB(const std::vector<uint8_t>& rgb, int w, int h) {
     if (w <= 0 || h <= 0 || rgb.size() != size_t(w) * size_t(h) * 3) return 0;
+    const std::string data = Deflate(rgb.data(), rgb.size());
     const int n = NewObj();
-    const size_t hexLen = rgb.size() * 2;
     std::string body = FormatInv(
         "%d 0 obj\n<< /Type /XObject /Subtype /Image\n /Width %d /Height %d\n /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8\n /Filter /ASCIIHexDecode /Length %d >>\nstream\n",
-        n, w, h, hexLen + 1);
-    const size_t head = body.size();
-    body.resize(head + hexLen);
-    char* out = body.data() + head;
-    for (uint8_t b : rgb) {
-        *out++ = kHexDigits[b >> 4];
-        *out++ = kHexDigits[b & 15];
-    }
-    body.append(">\nendstream\nendobj");
+        "/BitsPerComponent 8\n /Filter /FlateDecode /Length %d >>\nstream\n",
+        n, w, h, data.size());
+    body.reserve(body.size() + data.size() + 20);
+    body.append(data).append("\nendstream\nendobj");
     SetObj(n, std::move(body));
     return n;
 }

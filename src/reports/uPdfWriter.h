@@ -1,9 +1,9 @@
 #pragma once
 // The program's own small PDF 1.4 writer: numbered objects written with a cross-reference
-// table, two standard Type 1 fonts, uncompressed content streams, RGB images (hex-encoded)
-// and JPEG images (passed through), and the drawing operators the session report needs.
-// Everything is plain ASCII except image data; the file is assembled in memory and written
-// in one atomic replace.
+// table, two standard Type 1 fonts, uncompressed content streams, RGB images (Flate
+// compressed) and JPEG images (passed through), and the drawing operators the session report
+// needs. Everything is plain ASCII except image data; the file is assembled in memory and
+// written in one atomic replace.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,8 +21,9 @@ public:
     int AddStreamObj(std::string_view data);
     // A Type 1 font with the WinAnsi encoding ("Helvetica", "Helvetica-Bold" ...).
     int AddFont(const std::string& baseName);
-    // An image from W x H RGB triples, rows top to bottom. Returns 0 and adds nothing when
-    // the size is not positive or the bytes do not hold exactly W x H pixels.
+    // An image from W x H RGB triples, rows top to bottom, stored Flate compressed (zlib). Returns
+    // 0 and adds nothing when the size is not positive or the bytes do not hold exactly W x H
+    // pixels.
     int AddImageRGB(const std::vector<uint8_t>& rgb, int w, int h);
     // A JPEG file embedded unchanged; 0 and nothing added when the path is empty or names
     // no readable file.

@@ -120,6 +120,7 @@ void TFormPreview::btnStartClick() {
     ApplyRunLimits();
     ResetRunViews();
     StartRunEngine();
+    UpdateRunExportButton();
 }
 
 void TFormPreview::PrepareRunStart() {
@@ -230,6 +231,8 @@ void TFormPreview::StartRunEngine() {
     FSessionCount = 0;
     for (auto* v : {&FSessionT, &FSessionI, &FSessionV, &FSessionTemp, &FSessionIMin, &FSessionIMax})
         v->assign(SESSION_TRACE_LEN, 0.0);
+    FSessionSOC.assign(SESSION_TRACE_LEN, 0.0);
+    for (auto& v : FSessionPSI) v.assign(SESSION_TRACE_LEN, 0.0);
     FTargetReachedT = -1;
     FTempC = EditF(edTempC, 25);
     FPeakTempC = FTempC;
@@ -278,9 +281,14 @@ TSessionTraceView TFormPreview::SessionTraceView() {
     size_t cap = FSessionT.size();
     for (const auto* v : {&FSessionI, &FSessionV, &FSessionTemp, &FSessionIMin, &FSessionIMax})
         cap = std::min(cap, v->size());
-    return TSessionTraceView{FSessionT.data(),    FSessionI.data(),    FSessionV.data(),
-                             FSessionTemp.data(), FSessionIMin.data(), FSessionIMax.data(),
-                             int(std::min<size_t>(cap, SESSION_TRACE_LEN)), &FSessionCount};
+    TSessionTraceView view{FSessionT.data(),    FSessionI.data(),    FSessionV.data(),
+                           FSessionTemp.data(), FSessionIMin.data(), FSessionIMax.data(),
+                           int(std::min<size_t>(cap, SESSION_TRACE_LEN)), &FSessionCount};
+    // The run export's columns, when they are as long as the trace.
+    const auto full = [&view](std::vector<double>& v) { return v.size() >= size_t(view.Cap) ? v.data() : nullptr; };
+    view.SOC = full(FSessionSOC);
+    for (int i = 0; i < MAX_PS; ++i) view.PSI[i] = full(FSessionPSI[i]);
+    return view;
 }
 
 void TFormPreview::StepSim(int StepsToRun) {
@@ -372,6 +380,7 @@ void TFormPreview::btnResetClick() {
     // The series alone would leave the last run's temperature, titles and time axes behind.
     ResetLiveViews();
     DrawReferenceWave();
+    UpdateRunExportButton();
 }
 
 void TFormPreview::ShowRunLimits(const std::array<TPSConfig, MAX_PS>& configs) {

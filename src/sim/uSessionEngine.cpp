@@ -33,13 +33,16 @@ void TTargetSource::Block(const double* t, double* y, double* tgt, int n, TTarge
 }
 
 void TSessionTrace::Reset() {
-    for (auto* v : {&T, &I, &V, &Temp, &IMin, &IMax}) v->assign(size_t(Len), 0.0);
+    for (auto* v : {&T, &I, &V, &Temp, &IMin, &IMax, &SOC}) v->assign(size_t(Len), 0.0);
+    for (auto& v : PSI) v.assign(size_t(Len), 0.0);
     Count = 0;
 }
 
 TSessionTraceView TSessionTrace::View() {
     if (T.size() != size_t(Len)) Reset();
-    return TSessionTraceView{T.data(), I.data(), V.data(), Temp.data(), IMin.data(), IMax.data(), Len, &Count};
+    TSessionTraceView v{T.data(), I.data(), V.data(), Temp.data(), IMin.data(), IMax.data(), Len, &Count, SOC.data()};
+    for (int i = 0; i < MAX_PS; ++i) v.PSI[i] = PSI[i].data();
+    return v;
 }
 
 void TSessionEngine::SetSettings(const TSessionSettings& s) {
@@ -151,6 +154,9 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
                 tr.V[count] = totV[j];
                 tr.Temp[count] = tempAt[j];
                 tr.IMin[count] = tr.IMax[count] = totalI;
+                if (tr.SOC) tr.SOC[count] = soc;
+                for (int i = 0; i < MAX_PS; ++i)
+                    if (tr.PSI[i]) tr.PSI[i][count] = sources.PeekedCurrent(i, j);
                 nextTraceT = tj + spacing;
                 ++count;
             } else if (count > 0) {

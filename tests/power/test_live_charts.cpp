@@ -148,9 +148,15 @@ TEST_F(LiveCharts, SessionOverviewTemperatureAndLiveOcvPoint) {
     TChartSeries* live = f->chOCV->Series(1);
     live->Clear();
 
-    f->UpdatePSCharts();  // not running: no live point
+    f->FSessionCount = 0;
+    f->UpdatePSCharts();  // neither running nor a run to show: no live point
     EXPECT_EQ(live->Count(), 0);
     EXPECT_EQ(f->chOCV->Title(), "OCV vs SOC");
+    f->FSessionCount = 3;
+    f->UpdatePSCharts();  // a run that has ended: the point rests at its final state of charge
+    ASSERT_EQ(live->Count(), 1);
+    EXPECT_EQ(live->XValue(0), 50);
+    live->Clear();
     EXPECT_EQ(f->serSimI->Count(), 3);
     EXPECT_EQ(f->serSimV->YValue(2), 402);
     EXPECT_EQ(f->serSimI->Color, clAqua);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the report tests: a host that "draws" charts as flat pictures and
 // remembers what it was asked to draw, and the independent PDF tools (qpdf, poppler).
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -78,6 +79,40 @@ inline bool QpdfClean(const std::string& pdf, std::string* output = nullptr) {
 // The text of the file as poppler reads it, page layout kept.
 inline std::string PdfText(const std::string& pdf) {
     return RunTool("pdftotext -layout " + Quote(pdf) + " -").Output;
+}
+
+// Where poppler places each word of one page: points from the top left corner.
+struct TWordBox {
+    std::string Text;
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+inline std::vector<TWordBox> PdfWordBoxes(const std::string& pdf, int page) {
+    const std::string p = std::to_string(page);
+    const std::string xml = RunTool("pdftotext -bbox -f " + p + " -l " + p + " " + Quote(pdf) + " -").Output;
+    std::vector<TWordBox> words;
+    for (size_t at = xml.find("<word "); at != std::string::npos; at = xml.find("<word ", at + 1)) {
+        TWordBox w;
+        if (std::sscanf(xml.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.X0, &w.Y0,
+                        &w.X1, &w.Y1) != 4)
+            continue;
+        const size_t open = xml.find('>', at) + 1, close = xml.find("</word>", open);
+        w.Text = xml.substr(open, close - open);
+        words.push_back(w);
+    }
+    return words;
+}
+
+// Pairs of words whose boxes overlap by more than `slack` points each way, as "a / b" texts.
+inline std::vector<std::string> OverlappingWords(const std::vector<TWordBox>& words, double slack = 0.5) {
+    std::vector<std::string> hits;
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const TWordBox &a = words[i], &b = words[j];
+            const double w = std::min(a.X1, b.X1) - std::max(a.X0, b.X0);
+            const double h = std::min(a.Y1, b.Y1) - std::max(a.Y0, b.Y0);
+            if (w > slack && h > slack) hits.push_back(a.Text + " / " + b.Text);
+        }
+    return hits;
 }
 
 // Limits the size of any file this process writes; undone on destruction.

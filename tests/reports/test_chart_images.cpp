@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "reports/ChartImages.h"
 #include "reports/ReportTestUtil.h"
+#include "ui/ColorContrast.h"
 
 TEST(ChartImages, DarkenColorTable) {
     const struct {
@@ -21,6 +22,27 @@ TEST(ChartImages, DarkenColorTable) {
         {clBtnFace, RGB(80, 80, 80)},
     };
     for (const auto& c : cases) EXPECT_EQ(PdfDarkenColor(c.in), c.out) << std::hex << c.in;
+}
+
+TEST(ChartImages, EveryTraceStandsOutFromPaper) {
+    // The light colours keep their hue and get just dark enough; dark ones stay as they are.
+    const struct {
+        TColor in, out;
+    } cases[] = {
+        {clYellow, RGB(151, 151, 0)},
+        {clAqua, RGB(0, 163, 163)},
+        {clLime, RGB(0, 171, 0)},
+        {RGB(255, 255, 200), RGB(85, 85, 66)},  // through the darkening rule first
+        {clRed, clRed},
+        {RGB(40, 40, 40), RGB(40, 40, 40)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PdfTraceColor(c.in), c.out) << std::hex << c.in;
+    // Every colour a series can have on screen: the named ones and the whole palette.
+    std::vector<TColor> colours = {clBlack, clWhite,  clRed,   clLime,  clBlue,  clYellow,     clAqua,
+                                   clFuchsia, clSilver, clGray, clGreen, clNavy,  clKhaki, clDarkSalmon,
+                                   clHotLight, clAzure, clBtnFace, 0x008B8B};
+    for (int i = 0; i < 16; ++i) colours.push_back(DefaultSeriesColor(i));
+    for (TColor c : colours) EXPECT_GE(ContrastRatio(PdfTraceColor(c), clWhite), 3.0) << std::hex << c;
 }
 
 TEST(ChartImages, AxisColorsReadableOnPaper) {
@@ -65,7 +87,7 @@ TEST(ChartImages, PrintedLookIsDrawnFromACopy) {
     EXPECT_EQ(d.H, 22);
     EXPECT_EQ(d.Back, clWhite);
     EXPECT_FALSE(d.BackWallVisible);
-    EXPECT_EQ(d.SeriesColors, (std::vector<TColor>{RGB(85, 85, 85), clGreen, clYellow, RGB(40, 40, 40)}));
+    EXPECT_EQ(d.SeriesColors, (std::vector<TColor>{RGB(85, 85, 85), clGreen, PdfTraceColor(clYellow), RGB(40, 40, 40)}));
     EXPECT_EQ(d.PenColors, (std::vector<TColor>{RGB(85, 85, 66), clDefault, clDefault, clDefault}));
     EXPECT_EQ(d.LeftLabels, PdfAxisColor(clYellow));
     // Top row first: the first pixel is the printed background.

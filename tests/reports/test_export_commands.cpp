@@ -1,12 +1,15 @@
-// The two export buttons of the window: "Export CSV" into the documents folder and "Export
-// PDF" through the save dialog, with their messages and their behaviour on file errors.
+// The export buttons of the window: "Export CSV" into the documents folder, "Export PDF" and
+// "Export Run CSV" through the save dialog, with their messages and their behaviour on file
+// errors.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <tuple>
 
 #include "common/TextFile.h"
 #include "support/TempDir.h"
 #include "reports/CsvExport.h"
+#include "reports/RunCsvExport.h"
 #include "reports/ReportTestUtil.h"
 #include "support/FormFixture.h"
 
@@ -51,6 +54,19 @@ protected:
         f->FActivePack.NominalV = 400;
         f->FActivePack.EstMaxKW = 150;
         f->FActivePack.BmsTauMs = 400;
+    }
+
+    // A short run of the window to its end, on the host's clock.
+    void RunShortSession() {
+        ApplyTestPack();
+        f->edInitSOC->SetText("20");
+        f->edTargetSOC->SetText("80");
+        f->EdTotalMs->SetText("0.1");
+        f->btnStart->Click();
+        for (int n = 0; f->FIsRunning && n < 100000; ++n) {
+            pictures.NowMs += 30;
+            f->tmPlay->Fire();
+        }
     }
 
     static size_t CountLines(const std::string& s) {
@@ -198,11 +214,100 @@ TEST_F(ExportWindow, PdfWriteErrorIsShownAndTheCursorRestored) {
     pictures.Messages.clear();
     pictures.SaveReplies.push_back(path);
     {
-        FileSizeLimit limit(64 * 1024);
+        FileSizeLimit limit(4 * 1024);  // below the report's size even with its pictures compressed
         Click(f->btnExportPDF);
     }
     ASSERT_EQ(pictures.Messages.size(), 1u);
     EXPECT_EQ(pictures.Messages[0].Type, TMsgDlgType::Error);
     EXPECT_FALSE(pictures.Busy);
     EXPECT_EQ(ReadBytes(path), "previous");
+}
+
+namespace {
+// The numbers of one CSV row.
+std::vector<double> RowValues(const std::string& row) {
+    std::vector<double> v;
+    std::stringstream in(row);
+    std::string cell;
+    while (std::getline(in, cell, ',')) v.push_back(std::stod(cell));
+    return v;
+}
+}  // namespace
+
+TEST_F(ExportWindow, RunCsvOnlyWithARunAndFromItsTrace) {
+    TButton* b = f->btnExportRunCsv;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Caption(), "Export Run CSV");
+    EXPECT_EQ(b->Parent(), f->btnExport->Parent());  // beside "Export CSV"
+    EXPECT_FALSE(b->Enabled());
+    Click(b);  // reached anyway (from code): says why nothing happens, asks for no file
+    EXPECT_EQ(pictures.LastMessage(), "No run to export yet: start a run first.");
+    EXPECT_TRUE(pictures.Shown.Title.empty());
+
+    RunShortSession();
+    ASSERT_GT(f->FSessionCount, 100);
+    EXPECT_TRUE(b->Enabled());
+    pictures.Messages.clear();
+    Click(b);  // cancelled: no file, no message
+    EXPECT_TRUE(pictures.Messages.empty());
+    EXPECT_EQ(pictures.Shown.Title, "Export Run CSV");
+    EXPECT_EQ(pictures.Shown.Filter, "CSV Files (*.csv)|*.csv");
+    EXPECT_EQ(pictures.Shown.DefaultExt, "csv");
+    EXPECT_TRUE(pictures.Shown.OverwritePrompt);
+    EXPECT_EQ(pictures.Shown.FileName.rfind("WQSim_Run_", 0), 0u) << pictures.Shown.FileName;
+
+    ScopedDecimalSeparator comma(',');  // the file keeps its point
+    const std::string path = (tmp / "run.csv").string();
+    pictures.SaveReplies.push_back(path);
+    Click(b);
+    const int n = f->FSessionCount;
+    EXPECT_EQ(pictures.LastMessage(), "Run exported (" + std::to_string(n) + " points) to:\r\n" + path);
+    const std::string csv = ReadBytes(path);
+    ASSERT_EQ(csv.rfind(std::string(kUtf8Bom) + std::string(kRunCsvHeader) + "\r\n", 0), 0u);
+    EXPECT_EQ(CountLines(csv), size_t(n) + 1);
+    // Every row is its trace point: time, total, voltage, SOC in %, temperature, the four
+    // sources (which add up to the total) and the band of the interval around the total.
+    std::stringstream lines(csv.substr(csv.find("\r\n") + 2));
+    std::string line;
+    for (int k = 0; k < n; ++k) {
+        ASSERT_TRUE(std::getline(lines, line)) << k;
+        const std::vector<double> v = RowValues(line);
+        ASSERT_EQ(v.size(), 11u) << line;
+        const size_t j = size_t(k);
+        ASSERT_NEAR(v[0], f->FSessionT[j], 5e-5) << k;
+        ASSERT_NEAR(v[1], f->FSessionI[j], 5e-4) << k;
+        ASSERT_NEAR(v[2], f->FSessionV[j], 5e-4) << k;
+        ASSERT_NEAR(v[3], 100 * f->FSessionSOC[j], 5e-4) << k;
+        ASSERT_NEAR(v[4], f->FSessionTemp[j], 5e-4) << k;
+        ASSERT_NEAR(v[5] + v[6] + v[7] + v[8], v[1], 2.5e-3) << k;
+        ASSERT_NEAR(v[9], f->FSessionIMin[j], 5e-4) << k;
+        ASSERT_NEAR(v[10], f->FSessionIMax[j], 5e-4) << k;
+        ASSERT_LE(v[9], v[1]) << k;
+        ASSERT_GE(v[10], v[1]) << k;
+    }
+    // The state of charge climbs from the start of the window.
+    EXPECT_NEAR(f->FSessionSOC[0], 0.2, 0.01);
+    EXPECT_GT(f->FSessionSOC[size_t(n - 1)], f->FSessionSOC[0]);
+    EXPECT_GT(f->FSessionPSI[0][size_t(n / 2)], 0);
+
+    f->btnReset->Click();
+    EXPECT_FALSE(b->Enabled());
+}
+
+TEST_F(ExportWindow, RunCsvWriteErrorIsShownAndKeepsTheOldFile) {
+    RunShortSession();
+    const std::string path = (tmp / "run.csv").string();
+    WriteBytes(path, "previous");
+    for (const bool fullDisk : {false, true}) {
+        pictures.Messages.clear();
+        pictures.SaveReplies.push_back(fullDisk ? path : (tmp / "missing" / "run.csv").string());
+        {
+            FileSizeLimit limit(fullDisk ? 1024 : RLIM_INFINITY);
+            Click(f->btnExportRunCsv);
+        }
+        ASSERT_EQ(pictures.Messages.size(), 1u) << fullDisk;
+        EXPECT_EQ(pictures.Messages[0].Type, TMsgDlgType::Error) << fullDisk;
+        EXPECT_EQ(pictures.LastMessage().rfind("Run CSV export failed:\r\n", 0), 0u) << pictures.LastMessage();
+        EXPECT_EQ(ReadBytes(path), "previous");
+    }
 }

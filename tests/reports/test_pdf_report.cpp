@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "common/NumFormat.h"
 #include "common/TextFile.h"
 #include "support/TempDir.h"
+#include "reports/PdfTextWidth.h"
 #include "reports/ReportMetrics.h"
 #include "reports/ReportTestUtil.h"
 #include "reports/uPdfExportDist.h"
@@ -126,12 +128,15 @@ TEST(PdfReport, FrameAndFirstPage) {
     EXPECT_EQ(p1[2], "BT /F1 6 Tf 22.0 10.0 Td (WQSimRizadiRero v1.0   2024-03-07 09:05   Mega Charge Aggressive "
                      "\\(High C-rate\\)   Page 1/3) Tj ET");
     EXPECT_EQ(p1[5], "BT /F2 11 Tf 22.0 736.0 Td (Ondrix Charging \\(WQC\\) - Energy Station Simulation Report) Tj ET");
-    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 698.0 Td (Mega Charge Aggressive) Tj ET"));  // cut to 22
-    EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 193.0 686.0 Td (C-rate:) Tj ET"));
-    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 686.0 Td (1.6 C  Imax=156A) Tj ET"));
+    // The whole mode name, on two lines; the rows below it move down by one.
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 698.0 Td (Mega Charge Aggressive) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 686.0 Td (\\(High C-rate\\)) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 193.0 674.0 Td (C-rate:) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 674.0 Td (1.6 C  Imax=156A) Tj ET"));
     EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 107.0 675.0 Td (60.0 kWh  [NCA]) Tj ET"));
     EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 107.0 639.0 Td (20->80%  36.0 kWh) Tj ET"));
-    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 662.0 Td (0/25/50/75 %) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 650.0 Td (0/25/50/75 %) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 193.0 638.0 Td (IStep:) Tj ET"));
     EXPECT_TRUE(Has(p1, "BT /F2 8 Tf 374.0 674.0 Td (Grid saving: 33%) Tj ET"));
     EXPECT_TRUE(Has(p1, "BT /F2 8 Tf 22.0 624.0 Td (Total Output Current - 624 A peak) Tj ET"));
     EXPECT_TRUE(Has(p1, "q 551 0 0 162 22 454 cm /ImTotal Do Q"));
@@ -151,6 +156,7 @@ TEST(PdfReport, FrameAndFirstPage) {
 
     // Without time saved the speed box shows the grey note instead.
     TDistPdfMetrics flat = ExampleMetrics(1, 1);
+    flat.WQCModeName = "WQC Pulsed";  // fits its column: the rows keep their places
     const TPdfContent q = ReportPage1(flat, {});
     EXPECT_EQ(q[0], "0.094 0.165 0.306 rg");  // no letterhead
     // In the place of the two lines it stands for, clear of the "WQC ..." line at 397.
@@ -166,11 +172,32 @@ TEST(PdfReport, FrameAndFirstPage) {
     EXPECT_EQ(Find(p2, "(Avg I:)"), -1);  // no finished run
 }
 
-TEST(PdfReport, ModeNameCutByCharactersNotBytes) {
-    TDistPdfMetrics m = ExampleMetrics(0, 1);
-    m.WQCModeName = "\xC3\x9C" + std::string(30, 'x');  // Ü and 30 letters
-    const TPdfContent p1 = ReportPage1(m, {});
-    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 698.0 Td (?" + std::string(21, 'x') + ") Tj ET"));
+TEST(PdfReport, ModeNameIsWholeOnTheFirstPage) {
+    // Too wide for the configuration column, a name goes on two lines (the rows below move
+    // down by one); a name that fits keeps the column as it was.
+    const struct {
+        std::string name, line1, line2;
+    } cases[] = {
+        {"WQC Pulsed", "WQC Pulsed", ""},
+        {"WQC Pulsed - Mega Charge", "WQC Pulsed - Mega", "Charge"},
+        {"WQC Grid Decoupling - Grid flat", "WQC Grid Decoupling -", "Grid flat"},
+        // One word wider than the column is broken by characters, not bytes.
+        {"\xC3\x9C" + std::string(30, 'x'), "?" + std::string(22, 'x'), std::string(8, 'x')},
+    };
+    for (const auto& c : cases) {
+        TDistPdfMetrics m = ExampleMetrics(0, 1);
+        m.WQCModeName = c.name;
+        const TPdfContent p1 = ReportPage1(m, {});
+        EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 698.0 Td (" + c.line1 + ") Tj ET")) << c.name;
+        const double patternY = c.line2.empty() ? 686 : 674;
+        if (!c.line2.empty()) {
+            EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 278.0 686.0 Td (" + c.line2 + ") Tj ET")) << c.name;
+        }
+        EXPECT_TRUE(Has(p1, FormatInv("BT /F1 7 Tf 193.0 %.1f Td (Pattern:) Tj ET", patternY))) << c.name;
+        EXPECT_TRUE(Has(p1, FormatInv("BT /F1 7 Tf 193.0 %.1f Td (IStep:) Tj ET", patternY - 36))) << c.name;
+        // Whole in the footer too.
+        EXPECT_NE(p1[1].find(PS(c.name)), std::string::npos) << c.name;
+    }
 }
 
 TEST(PdfReport, SpeedRowSameSlowerFaster) {
@@ -271,6 +298,25 @@ TEST(PdfReport, TextBlocksStopAtTheSixtyPointFloor) {
     EXPECT_TRUE(Has(p3, "0.800 0.100 0.100 rg"));
 }
 
+TEST(PdfReport, TextWidthsOfTheTwoFonts) {
+    const struct {
+        std::string text;
+        bool bold;
+        double size, width;
+    } cases[] = {
+        {"W", true, 10, 9.44},
+        {"iiii", false, 10, 8.88},
+        {"Mode:", false, 7, 7 * (833 + 556 + 556 + 556 + 278) / 1000.0},
+        {" \t(", true, 10, 6.11},             // the tab is dropped, as on the page
+        {"\xC3\xA9\xE2\x82\xAC", false, 10, 11.12},  // each character as one "?"
+        {"", true, 10, 0},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(PdfTextWidth(c.text, c.bold, c.size), c.width, 1e-9) << c.text;
+    EXPECT_EQ(PdfWrapText("a  b", false, 10, 100), (std::vector<std::string>{"a b"}));
+    EXPECT_EQ(PdfWrapText("", false, 10, 100), (std::vector<std::string>{""}));
+    EXPECT_EQ(PdfWrapText("WWW WW", true, 10, 30), (std::vector<std::string>{"WWW", "WW"}));
+}
+
 TEST(PdfReport, SymbolTable) {
     EXPECT_EQ(ReportSymbolsToAscii("a\xE2\x86\x92" "b \xC3\x97 \xCF\x84 \xE2\x89\xA5 \xE2\x89\xA4 \xE2\x9A\xA0 \xE2\x9C\x93 "
                                    "| \xE2\x89\x88 \xE2\x80\x94 \xE2\x80\x93 \xE2\x82\xAC"),
@@ -290,6 +336,11 @@ TEST(PdfReport, FinishedFileForIndependentTools) {
     m.VehicleModel = "Enyaq\\iV\t\xF0\x9F\x94\x8B";
     m.VehicleTrim = "\xE6\x97\xA5\xE6\x9C\xAC \xFF broken";
     m.IStepText = "0,0; 0.3,156 \xE2\x80\x94 ok";
+    // A finished run: its measured peak is named beside the limit on page 1 and on page 2.
+    m.HasRealSim = true;
+    m.RealAvgI = 512.3;
+    m.RealPeakI = 685.64;
+    m.RealEnergyKWh = 36;
     const std::string path = tmp.Path("report.pdf");
     ASSERT_TRUE(TDistPdfExporter::ExportToPdf(host, path, m, charts.Charts()));
 
@@ -301,11 +352,20 @@ TEST(PdfReport, FinishedFileForIndependentTools) {
                           "Page 1/3", "Page 2/3", "Page 3/3", "?koda (?) Enyaq\\iV?", "Charge time (20->80%)",
                           "Annual time saved", "Grid peak demand", "BESS requirement", "Grid energy",
                           "SEI layer growth", "Charge efficiency", "Ohmic heat (pack)", "CO2 saving (EU grid)",
-                          "Stress factor S", "CC/CV baseline:", "14.4 min", "WQC estimate:", "9.0 min",
+                          "Stress factor S", "CC/CV baseline:", "14.4 min", "WQC actual:", "9.0 min",
                           "Saved: 5.4 min/session", "Annual: 65.7 hrs/yr", "BESS needed: 21.0 kWh",
-                          "Grid saving: 33%", "LUT avg ratio:", "Technical Reference"})
+                          "Grid saving: 33%", "LUT avg ratio:", "Technical Reference", "Mega Charge Aggressive",
+                          "(High C-rate)", "Total Output Current - 624 A peak",
+                          "(limit: 4 sources x 156 A; measured peak of the run: 685.6 A)", "685.6 A",
+                          "(measured in the run)"})
         EXPECT_NE(text.find(s), std::string::npos) << s;
     EXPECT_EQ(text.find("nan"), std::string::npos);
+    // Nothing is printed over anything else, on any page.
+    for (int page = 1; page <= 3; ++page) {
+        const std::vector<TWordBox> words = PdfWordBoxes(path, page);
+        EXPECT_GT(words.size(), 40u) << page;
+        for (const std::string& hit : OverlappingWords(words)) ADD_FAILURE() << "page " << page << ": " << hit;
+    }
 
     const TToolResult r = RunTool("pdftoppm -r 20 -png " + Quote(path) + " " + Quote(tmp.Path("page")));
     EXPECT_EQ(r.Status, 0) << r.Output;

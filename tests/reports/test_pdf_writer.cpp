@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <zlib.h>
+
 #include "common/Locale.h"
 #include "common/TextFile.h"
 #include "support/TempDir.h"
@@ -137,17 +139,49 @@ TEST(PdfWriter, ContentOperators) {
     EXPECT_EQ(PgContent({}), "");
 }
 
-TEST(PdfWriter, RgbImageIsHexWithEndMarker) {
+namespace {
+// The pixels of a Flate image stream: the bytes between "stream\n" and "\nendstream",
+// inflated; the stated /Length must be their count.
+std::string InflatedImage(const std::string& obj) {
+    const size_t head = obj.find("stream\n"), tail = obj.rfind("\nendstream\nendobj");
+    if (head == std::string::npos || tail == std::string::npos) return "<no stream>";
+    const std::string data = obj.substr(head + 7, tail - head - 7);
+    if (obj.find("/Length " + std::to_string(data.size()) + " >>") == std::string::npos) return "<length differs>";
+    std::string out(1 << 22, '\0');
+    uLongf len = uLongf(out.size());
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(data.data()),
+                   uLong(data.size())) != Z_OK)
+        return "<not zlib>";
+    out.resize(len);
+    return out;
+}
+}  // namespace
+
+TEST(PdfWriter, RgbImageIsFlateCompressed) {
     TPdfDoc doc;
     EXPECT_EQ(doc.AddImageRGB({255, 0, 0, 0, 0, 255}, 2, 1), 1);
-    EXPECT_EQ(doc.Obj(1),
-              "1 0 obj\n<< /Type /XObject /Subtype /Image\n /Width 2 /Height 1\n /ColorSpace /DeviceRGB "
-              "/BitsPerComponent 8\n /Filter /ASCIIHexDecode /Length 13 >>\nstream\nFF00000000FF>\nendstream\nendobj");
+    const std::string& obj = doc.Obj(1);
+    EXPECT_EQ(obj.rfind("1 0 obj\n<< /Type /XObject /Subtype /Image\n /Width 2 /Height 1\n /ColorSpace /DeviceRGB "
+                        "/BitsPerComponent 8\n /Filter /FlateDecode /Length ",
+                        0),
+              0u)
+        << obj;
+    EXPECT_EQ(InflatedImage(obj), std::string("\xFF\0\0\0\0\xFF", 6));
     // Pixels that do not cover the size make no image.
     EXPECT_EQ(doc.AddImageRGB({1, 2, 3}, 2, 1), 0);
     EXPECT_EQ(doc.AddImageRGB({}, 0, 0), 0);
     EXPECT_EQ(doc.Count(), 1);
     EXPECT_EQ(BytesToHex({0x00, 0x0F, 0xA5, 0xFF}), "000FA5FF");
+
+    // A chart-sized picture of paper with a trace shrinks far below its 990 kB of pixels.
+    std::vector<uint8_t> rgb(1100 * 300 * 3, 255);
+    for (int x = 0; x < 1100; ++x) {
+        uint8_t* p = &rgb[(size_t(150 + (x * 7) % 60) * 1100 + size_t(x)) * 3];
+        p[0] = 0, p[1] = 128, p[2] = uint8_t(x);
+    }
+    EXPECT_EQ(doc.AddImageRGB(rgb, 1100, 300), 2);
+    EXPECT_LT(doc.Obj(2).size(), 40000u);
+    EXPECT_EQ(InflatedImage(doc.Obj(2)), std::string(rgb.begin(), rgb.end()));
 }
 
 TEST(PdfWriter, JpegSizeAndPassThrough) {

@@ -77,6 +77,11 @@ TEST_F(RunStatus, ReachingTheTargetSaysWhen) {
     ASSERT_GT(f->FTargetReachedT, 0);
     EXPECT_LT(f->FTargetReachedT, f->FTotalSecs);
     EXPECT_EQ(f->StatusBar->SimpleText(), Format("Target SOC 80 %% reached after %.1f min", f->FTargetReachedT / 60));
+    // The OCV chart's marker rests where the run ended, not where the last timed refresh saw it.
+    const TChartSeries* marker = f->chOCV->Series(1);
+    ASSERT_EQ(marker->Count(), 1);
+    EXPECT_DOUBLE_EQ(marker->XValue(0), 100 * f->FSimSOC);
+    EXPECT_NE(f->chOCV->Title().find("SOC:80%"), std::string::npos) << f->chOCV->Title();
     // Without a pack there is no state of charge to report.
     f->FPackLoaded = false;
     f->EdTotalMs->SetText("0.1");

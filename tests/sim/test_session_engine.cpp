@@ -157,6 +157,8 @@ struct PlainRun {
                 trace.I[size_t(n)] = trace.IMin[size_t(n)] = trace.IMax[size_t(n)] = o.TotalI;
                 trace.V[size_t(n)] = o.TotalV;
                 trace.Temp[size_t(n)] = st.TempC;
+                trace.SOC[size_t(n)] = st.SOC;
+                for (int i = 0; i < MAX_PS; ++i) trace.PSI[i][size_t(n)] = o.PS[size_t(i)].I_A;
                 ++n;
             } else {
                 trace.IMin[size_t(n - 1)] = std::min(trace.IMin[size_t(n - 1)], o.TotalI);
@@ -184,6 +186,8 @@ void ExpectSameRun(const PlainRun& want, const THeadlessSession& got, const char
         ASSERT_EQ(got.Trace.Temp[i], want.trace.Temp[i]) << i;
         ASSERT_EQ(got.Trace.IMin[i], want.trace.IMin[i]) << i;
         ASSERT_EQ(got.Trace.IMax[i], want.trace.IMax[i]) << i;
+        ASSERT_EQ(got.Trace.SOC[i], want.trace.SOC[i]) << i;
+        for (int ps = 0; ps < MAX_PS; ++ps) ASSERT_EQ(got.Trace.PSI[ps][i], want.trace.PSI[ps][i]) << ps << " " << i;
     }
     std::vector<double> wt, wi, wv, gt, gi, gv;
     for (int ps = 0; ps <= MAX_PS; ++ps) {  // every source's history, then the total's
@@ -248,24 +252,36 @@ TEST(SessionEngine, BlockedRunEqualsThePlainStepLoop) {
     };
     for (const Case& c : {Case{"sigmoid", sig, base}, Case{"down", down, base}, Case{"lut", lut, charging}}) {
         PlainRun want{c.s, c.target, {}, {}, {}};
-        THeadlessSession got;
+        THeadlessSession got, bare;
         got.Prepare(c.s, c.target, cfg, 0.18, 0.2);
+        bare.Prepare(c.s, c.target, cfg, 0.18, 0.2);
         want.sources.Init(0.18, c.s.DtSec, cfg, kSourceHistorySec);
         want.st = got.State;
         want.trace.Reset();
         const TSessionTraceView view = got.Trace.View();
+        // A trace without the export's columns (state of charge, sources) runs alike.
+        TSessionTraceView bareView = bare.Trace.View();
+        bareView.SOC = nullptr;
+        for (double*& p : bareView.PSI) p = nullptr;
         // Uneven chunks, so blocks start anywhere; then the clock goes back, as when the window
         // restarts a stretch of the run, and everything carries on.
         for (int chunk : {1, 63, 64, 65, 1000, 30011, 45000}) {
             want.Step(chunk);
             got.Engine.Run(got.State, got.Sources, view, chunk);
+            bare.Engine.Run(bare.State, bare.Sources, bareView, chunk);
         }
-        want.st.T = got.State.T = 300;
+        want.st.T = got.State.T = bare.State.T = 300;
         while (want.st.T < c.s.TotalSecs) {
             want.Step(7777);
             got.Engine.Run(got.State, got.Sources, view, 7777);
+            bare.Engine.Run(bare.State, bare.Sources, bareView, 7777);
         }
         ExpectSameRun(want, got, c.label);
+        // The bare trace matches the full one on its own columns and has none of the others.
+        want.trace.SOC = bare.Trace.SOC;
+        for (int ps = 0; ps < MAX_PS; ++ps) want.trace.PSI[ps] = bare.Trace.PSI[ps];
+        ExpectSameRun(want, bare, c.label);
+        EXPECT_TRUE(std::all_of(bare.Trace.SOC.begin(), bare.Trace.SOC.end(), [](double v) { return v == 0; }));
         EXPECT_EQ(want.st.TargetReachedT >= 0, c.s.PackChargeAs > 0) << c.label;
     }
 }
