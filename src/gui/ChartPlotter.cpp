@@ -28,12 +28,19 @@ bool KeysAscending(const std::vector<double>& x) {
     return true;
 }
 
+// Spans narrower than this share of the values' size are drawn as flat: the labels
+// (six decimals at most) could not tell their ticks apart, and a ripple of rounding noise
+// on a steady current would fill the chart.
+constexpr double kFlatSpan = 1e-5;
+
 QCPRange RangeOf(double lo, double hi) {
     if (!std::isfinite(lo) || !std::isfinite(hi)) return QCPRange(0, 1);
     if (lo > hi) std::swap(lo, hi);
-    if (lo == hi) {
-        // A flat line sits in the middle of a small band instead of on the frame.
-        const double pad = lo == 0 ? 1 : std::fabs(lo) * 0.05;
+    if (hi - lo <= kFlatSpan * std::max({1.0, std::fabs(lo), std::fabs(hi)})) {
+        lo = hi = (lo + hi) / 2;
+        // A flat line sits in the middle of a small band instead of on the frame; near zero
+        // the band is +-1, wide enough for labels that read.
+        const double pad = std::fabs(lo) < 1e-3 ? 1 : std::fabs(lo) * 0.05;
         return QCPRange(lo - pad, hi + pad);
     }
     return QCPRange(lo, hi);
