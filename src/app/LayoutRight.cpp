@@ -87,7 +87,7 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     edtTemp = MakeSetting(pnTemp, "edtTemp", "h_conv [W/K]", "1.8", &lblTemp, "lblTemp");
     edTempmax = MakeSetting(pnTemp, "edTempmax", "Max Temp (C):", "55", &lblTempMax, "lblTempMax");
     chT = Make<TChart>(pnTemp, "chT");
-    chT->Height = 140;
+    chT->Height = 150;
     chT->ColumnSpan = 4;
     serTemp = MakeSeries(chT, "serTemp", "serTemp", clDefault);
 

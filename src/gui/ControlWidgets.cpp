@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -190,6 +191,7 @@ class TMemoWidget : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
     QSize sizeHint() const override { return QSize(QPlainTextEdit::sizeHint().width(), minimumHeight()); }
+    QSize minimumSizeHint() const override { return QSize(QPlainTextEdit::minimumSizeHint().width(), minimumHeight()); }
 };
 
 QWidget* MakeMemo(TMemo& m, QWidget* parent, TBindings& b) {
