@@ -38,7 +38,8 @@ int TOwnerDrawTabBar::RowWidth() const {
     if (!tabs) return width();
     int w = tabs->width();
     for (Qt::Corner c : {Qt::TopLeftCorner, Qt::TopRightCorner})
-        if (QWidget* corner = tabs->cornerWidget(c); corner && corner->isVisibleTo(tabs)) w -= corner->sizeHint().width();
+        if (QWidget* corner = tabs->cornerWidget(c); corner && corner->isVisibleTo(tabs))
+            w -= corner->sizeHint().width();
     return std::max(w, 1);
 }
 

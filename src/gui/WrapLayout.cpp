@@ -13,7 +13,9 @@ void TWrapLayout::addItem(QLayoutItem* item) { FItems.append(item); }
 
 int TWrapLayout::count() const { return int(FItems.size()); }
 
-QLayoutItem* TWrapLayout::itemAt(int index) const { return index >= 0 && index < FItems.size() ? FItems[index] : nullptr; }
+QLayoutItem* TWrapLayout::itemAt(int index) const {
+    return index >= 0 && index < FItems.size() ? FItems[index] : nullptr;
+}
 
 QLayoutItem* TWrapLayout::takeAt(int index) {
     return index >= 0 && index < FItems.size() ? FItems.takeAt(index) : nullptr;

@@ -40,14 +40,18 @@ void FillWindow(TChartSeries& top, TChartSeries& base, const TChargeCurvePoints&
 
 std::string Pct(double v) { return FormatFloat("0.#", v); }
 
+// A figure and its unit stay on one line when the caption wraps.
+constexpr const char* kUnitSpace = "\u00A0";
+
 std::string CurveCaption(const TPackChargeCurve& c, double usableKWh, double from, double to) {
     const std::string head = std::string("Charge curve (") + (c.Published ? "published test" : "model") + "): ";
-    const std::string window = Pct(from) + " \u2192 " + Pct(to) + " %";
+    const std::string window = Pct(from) + " \u2192 " + Pct(to) + kUnitSpace + "%";
     if (!(to > from)) return head + "no SOC window (" + window + ")";
     if (!(usableKWh > 0)) return head + window + ", usable energy unknown";
     const TCurveTime t = CurveTime(c.Points, usableKWh, from, to);
-    if (!t.Finite()) return head + window + " not reachable (0 kW inside the window)";
-    return head + window + " in " + FormatFloat("0", t.Minutes) + " min, avg " + FormatFloat("0", t.AvgKW) + " kW";
+    if (!t.Finite()) return head + window + " not reachable (0" + kUnitSpace + "kW inside the window)";
+    return head + window + " in " + FormatFloat("0", t.Minutes) + kUnitSpace + "min, avg " +
+           FormatFloat("0", t.AvgKW) + kUnitSpace + "kW";
 }
 
 double PeakKW(const TChargeCurvePoints& pts) {
@@ -116,9 +120,10 @@ void TFormPreview::RefreshChargeCurveChart() {
                std::clamp(to, 0.0, 100.0));
     chChargeCurve->LeftAxis().SetMinMax(0, PowerAxisTop(PeakKW(curve.Points)));
     lblChargeCurve->SetCaption(CurveCaption(curve, FActivePack.UsableKWh, from, to));
-    lblChargeCurve->SetHint(curve.Published ? "Measured: " + curve.Source
-                                             : "Model curve of the pack's class: plateau at the peak power, knee, "
-                                               "taper and floor, from chemistry, voltage class, peak kW and usable kWh");
+    lblChargeCurve->SetHint(curve.Published
+                                ? "Measured: " + curve.Source
+                                : "Model curve of the pack's class: plateau at the peak power, knee, taper and "
+                                  "floor, from chemistry, voltage class, peak kW and usable kWh");
     chChargeCurve->EndUpdate();
 }
 

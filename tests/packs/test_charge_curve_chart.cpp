@@ -46,7 +46,7 @@ TEST_F(CurveChart, PublishedCurveWindowBandAndCaption) {
     EXPECT_EQ(Points(f->serCurveWindow), (XY{{20, 100}, {80, 100}}));
     EXPECT_EQ(Points(f->serCurveWindowBase), (XY{{20, 0}, {80, 0}}));
     EXPECT_EQ(f->serCurveWindow->FillTo, f->serCurveWindowBase);
-    EXPECT_EQ(Caption(), "Charge curve (published test): 20 \u2192 80 % in 18 min, avg 100 kW");
+    EXPECT_EQ(Caption(), "Charge curve (published test): 20 \u2192 80\u00A0% in 18\u00A0min, avg 100\u00A0kW");
     EXPECT_EQ(f->lblChargeCurve->Hint(), "Measured: Fixture test bench, 2024, 23 C");
     EXPECT_DOUBLE_EQ(f->chChargeCurve->LeftAxis().Maximum, 110);
     EXPECT_DOUBLE_EQ(f->chChargeCurve->BottomAxis().Maximum, 100);
@@ -55,7 +55,7 @@ TEST_F(CurveChart, PublishedCurveWindowBandAndCaption) {
     // 20..50 % is 18 kWh at 150 kW = 7.2 min; 50..80 % is 0.6 kWh/% x ln(150/78)/2.4 h = 9.81 min.
     ApplyById("zeta_knee_test");
     EXPECT_EQ(Points(f->serCurveWindow), (XY{{20, 150}, {50, 150}, {80, 78}}));
-    EXPECT_EQ(Caption(), "Charge curve (published test): 20 \u2192 80 % in 17 min, avg 127 kW");
+    EXPECT_EQ(Caption(), "Charge curve (published test): 20 \u2192 80\u00A0% in 17\u00A0min, avg 127\u00A0kW");
 }
 
 TEST_F(CurveChart, ANewSocWindowMovesBandAndCaption) {
@@ -66,11 +66,12 @@ TEST_F(CurveChart, ANewSocWindowMovesBandAndCaption) {
         std::string caption;
     };
     const Case cases[] = {
-        {"10", "90", {{10, 100}, {90, 100}}, "Charge curve (published test): 10 \u2192 90 % in 24 min, avg 100 kW"},
+        {"10", "90", {{10, 100}, {90, 100}},
+         "Charge curve (published test): 10 \u2192 90\u00A0% in 24\u00A0min, avg 100\u00A0kW"},
         {"5", "95", {{5, 100}, {10, 100}, {90, 100}, {95, 100}},
-         "Charge curve (published test): 5 \u2192 95 % in 27 min, avg 100 kW"},
-        {"80", "20", {}, "Charge curve (published test): no SOC window (80 \u2192 20 %)"},
-        {"20", "20", {}, "Charge curve (published test): no SOC window (20 \u2192 20 %)"},
+         "Charge curve (published test): 5 \u2192 95\u00A0% in 27\u00A0min, avg 100\u00A0kW"},
+        {"80", "20", {}, "Charge curve (published test): no SOC window (80 \u2192 20\u00A0%)"},
+        {"20", "20", {}, "Charge curve (published test): no SOC window (20 \u2192 20\u00A0%)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -87,13 +88,15 @@ TEST_F(CurveChart, ModelCurveAndAWindowTheCurveCannotCharge) {
     ASSERT_FALSE(model.Published);
     EXPECT_EQ(f->serCurveKW->Count(), int(model.Points.size()));
     const TCurveTime t = CurveTime(model.Points, 60, 20, 80);
-    EXPECT_EQ(Caption(), Format("Charge curve (model): 20 \u2192 80 %% in %.0f min, avg %.0f kW", t.Minutes, t.AvgKW));
+    EXPECT_EQ(Caption(), Format("Charge curve (model): 20 \u2192 80\u00A0%% in %.0f\u00A0min, avg %.0f\u00A0kW",
+                                t.Minutes, t.AvgKW));
     EXPECT_NE(f->lblChargeCurve->Hint().find("Model curve"), std::string::npos);
 
     ApplyById("zeta_dead");  // no power from 50 % on
-    EXPECT_EQ(Caption(), "Charge curve (published test): 20 \u2192 80 % not reachable (0 kW inside the window)");
+    EXPECT_EQ(Caption(),
+              "Charge curve (published test): 20 \u2192 80\u00A0% not reachable (0\u00A0kW inside the window)");
     SetWindow("10", "45");
-    EXPECT_EQ(Caption(), "Charge curve (published test): 10 \u2192 45 % in 13 min, avg 95 kW");
+    EXPECT_EQ(Caption(), "Charge curve (published test): 10 \u2192 45\u00A0% in 13\u00A0min, avg 95\u00A0kW");
 }
 
 TEST_F(CurveChart, TheRunsPowerMovesAlongAndStaysUntilReset) {
