@@ -36,9 +36,23 @@ static void BM_DrawReferenceWave(benchmark::State& st) {
 }
 BENCHMARK(BM_DrawReferenceWave)->Unit(benchmark::kMillisecond);
 
-static void BM_UpdatePSCharts(benchmark::State& st) {
+// One refresh of every live chart; with a pack applied during a run, the OCV and
+// charge-curve points move too.
+static void UpdatePSCharts(benchmark::State& st, bool packRun) {
     BenchWindow w;
     TFormPreview& f = w.f;
+    if (packRun) {
+        f.FActivePack.PackID = "bench";
+        f.FActivePack.ChemHint = "NMC";
+        f.FActivePack.NominalV = 400;
+        f.FActivePack.EstMaxKW = 150;
+        f.FActivePack.UsableKWh = 77;
+        f.FPackLoaded = true;
+        f.SetupChargeCurveChart();
+        f.RefreshChargeCurveChart();
+        f.FIsRunning = true;
+        f.FSimSOC = 0.4;
+    }
     f.FPSEngine = std::make_unique<TPSEngine>();
     const auto cfg = f.ReadPSConfigFromUI();
     f.FPSEngine->Init(0.2, 0.001, cfg, 35);
@@ -57,5 +71,9 @@ static void BM_UpdatePSCharts(benchmark::State& st) {
         f.UpdatePSCharts();
         benchmark::DoNotOptimize(f.serTotal_I->Count());
     }
+    if (packRun && f.serCurveLive->Count() != 1) st.SkipWithError("no run point on the charge curve");
 }
+static void BM_UpdatePSCharts(benchmark::State& st) { UpdatePSCharts(st, false); }
 BENCHMARK(BM_UpdatePSCharts)->Unit(benchmark::kMillisecond);
+static void BM_UpdatePSCharts_PackRun(benchmark::State& st) { UpdatePSCharts(st, true); }
+BENCHMARK(BM_UpdatePSCharts_PackRun)->Unit(benchmark::kMillisecond);

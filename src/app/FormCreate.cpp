@@ -59,6 +59,8 @@ void TFormPreview::FormCreate() {
     EnsureTempChart();
     cbJsonType->SetItemIndex(0);
     SetupOCVChart();
+    SetupChargeCurveChart();
+    RefreshChargeCurveChart();
     ResetCharts();
     SetupAxes(0);
     tmPlay->SetEnabled(false);

@@ -215,13 +215,13 @@ void TFormPreview::CreateSessionSettings(TWinControl* parent) {
     tbSpeed->SetRange(0, 150);
     tbSpeed->SetPosition(100);
     tbSpeed->Frequency = 5;
-    tbSpeed->ColumnSpan = 3;
+    // The speed reads beside its bar.
+    tbSpeed->ColumnSpan = 2;
     lblSpeed = Make<TLabel>(pnRun, "lblSpeed");
     lblSpeed->SetCaption("Speed: 10x");
     lblDbg = Make<TLabel>(pnRun, "lblDbg");
     lblDbg->SetCaption("lbldbg");
     // The debug line grows long during a run: give it a row of its own so it never widens
     // the panel.
-    lblSpeed->ColumnSpan = 3;
     lblDbg->ColumnSpan = 3;
 }

@@ -53,48 +53,65 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     btnApplyPack = MakeButton(TapPack, "btnApplyPack", "Apply Pack");
     btnApplyPack->ColumnSpan = 2;
 
+    // Two settings a row and the buttons in pairs: the panel keeps its charts in view.
     TapCharge = Make<TTabSheet>(pcPack, "TapCharge", "Charge");
     TapCharge->Layout = TLayoutKind::Grid;
-    TapCharge->Columns = 2;
+    TapCharge->Columns = 4;
     edInitSOC = MakeSetting(TapCharge, "edInitSOC", "Init SOC (%)", "20", &lblInitSOC, "lblInitSOC");
     edTargetSOC = MakeSetting(TapCharge, "edTargetSOC", "Target SOC (%)", "80", &lblTargetSOC, "lblTargetSOC");
     edTempC = MakeSetting(TapCharge, "edTempC", "Amb.Temp", "24", &lblTempC, "lblTempC");
+    edTempC->ColumnSpan = 3;
     btnCalcCharge = MakeButton(TapCharge, "btnCalcCharge", "Calc Charge Time");
     btnCalcPattern = MakeButton(TapCharge, "btnCalcPattern", "Calc Pattern");
     btnAISuggest = MakeButton(TapCharge, "btnAISuggest", "AI Suggest Pattern");
     btnAnalyzeResults = MakeButton(TapCharge, "btnAnalyzeResults", "AI Analyze Results");
+    for (TButton* b : {btnCalcCharge, btnCalcPattern, btnAISuggest, btnAnalyzeResults}) b->ColumnSpan = 2;
     lblChargeResult = Make<TLabel>(TapCharge, "lblChargeResult");
-    lblChargeResult->ColumnSpan = 2;
+    lblChargeResult->ColumnSpan = 4;
     const TFont mono{"Consolas", 11, clDefault, false};
     MemoChargeCalc = Make<TMemo>(TapCharge, "MemoChargeCalc");
     MemoChargeCalc->SetFont(mono);
-    MemoChargeCalc->ColumnSpan = 2;
-    MemoChargeCalc->Height = 180;
+    MemoChargeCalc->ColumnSpan = 4;
+    MemoChargeCalc->Height = 156;  // ten lines and the sideways scroll bar
     MemoChargeCalc->WordWrap = false;
     MemoAIStatus = Make<TMemo>(TapCharge, "MemoAIStatus");
     MemoAIStatus->SetFont(mono);
     MemoAIStatus->VerticalScrollBar = false;
-    MemoAIStatus->ColumnSpan = 2;
-    MemoAIStatus->Height = 90;
+    MemoAIStatus->ColumnSpan = 4;
+    MemoAIStatus->Height = 50;
     pcPack->SetActivePage(TapCharge);
 
     pnTemp = Make<TPanel>(parent, "pnTemp");
     pnTemp->Layout = TLayoutKind::Grid;
-    pnTemp->Columns = 2;
+    pnTemp->Columns = 4;
     edtTemp = MakeSetting(pnTemp, "edtTemp", "h_conv [W/K]", "1.8", &lblTemp, "lblTemp");
     edTempmax = MakeSetting(pnTemp, "edTempmax", "Max Temp (C):", "55", &lblTempMax, "lblTempMax");
     chT = Make<TChart>(pnTemp, "chT");
     chT->Height = 150;
-    chT->ColumnSpan = 2;
+    chT->ColumnSpan = 4;
     serTemp = MakeSeries(chT, "serTemp", "serTemp", clDefault);
 
-    chOCV = Make<TChart>(parent, "chOCV");
-    chOCV->Height = 170;
+    // The pack's two curves side by side: open-circuit voltage and charge power.
+    pnPackCharts = Make<TPanel>(parent, "pnPackCharts");
+    pnPackCharts->Layout = TLayoutKind::Horizontal;
+    chOCV = Make<TChart>(pnPackCharts, "chOCV");
+    chOCV->Height = 150;
     chOCV->SetTitle("OCV vs SOC");
     serOCVLine = MakeSeries(chOCV, "serOCVLine", "OCV", clYellow);
     serOCVLine->PenWidth = 2;
     serOCVLine->Pointer.Visible = true;
     serOCVLine->Pointer.Style = TPointerStyle::SmallDot;
+
+    chChargeCurve = Make<TChart>(pnPackCharts, "chChargeCurve");
+    chChargeCurve->Height = 150;
+    chChargeCurve->SetTitle("Charge curve");
+    // The window's band first: the curve and the run's point are drawn over it.
+    serCurveWindowBase = MakeSeries(chChargeCurve, "serCurveWindowBase", "SOC window (0 kW)", clDefault);
+    serCurveWindow = MakeSeries(chChargeCurve, "serCurveWindow", "SOC window", clDefault);
+    serCurveKW = MakeSeries(chChargeCurve, "serCurveKW", "kW", clDefault);
+    serCurveLive = MakeSeries(chChargeCurve, "serCurveLive", "Run", clDefault, TSeriesKind::Point);
+    lblChargeCurve = Make<TLabel>(parent, "lblChargeCurve");
+    lblChargeCurve->ShowHint = true;
 }
 
 void TFormPreview::CreatePSTab(int n) {

@@ -4,14 +4,16 @@
 void TFormPreview::CreateTopPanel(TWinControl* parent) {
     auto* docs = Make<TPanel>(parent, "pnJson");
     docs->Layout = TLayoutKind::Grid;
-    docs->Columns = 3;
+    // Two buttons a row: narrow enough to leave the statistics memos their width beside it
+    // on a small screen.
+    docs->Columns = 2;
     docs->Width = 330;
     cbJsonType = Make<TComboBox>(docs, "cbJsonType");
     cbJsonType->Style = TComboStyle::DropDownList;
     cbJsonType->Items().Assign({"Session (.wqsim)", "Pattern (.wqpat)", "Chem (.wqchem)", "Defaults (.wqdef)",
                                 "Cal (.wqcal)", "Dist Session (.wqdist)"});
     cbJsonType->SetItemIndex(0);
-    cbJsonType->ColumnSpan = 3;
+    cbJsonType->ColumnSpan = 2;
     btnJsonNew = MakeButton(docs, "btnJsonNew", "New Json");
     btnJsonLoad = MakeButton(docs, "btnJsonLoad", "Load Json");
     btnJsonSave = MakeButton(docs, "btnJsonSave", "Save Json");

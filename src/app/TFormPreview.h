@@ -5,6 +5,7 @@
 // one thing; this header is the one place that lists them.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -189,6 +190,14 @@ public:
     TChartSeries* serTemp = nullptr;
     TChart* chOCV = nullptr;
     TChartSeries* serOCVLine = nullptr;
+    // The pack's charge curve beside the OCV chart: the curve, the SOC window as a band
+    // (upper edge on the curve, lower edge at 0 kW), the run's power point and the caption
+    // with the curve's time for the window.
+    TPanel* pnPackCharts = nullptr;
+    TChart* chChargeCurve = nullptr;
+    TChartSeries *serCurveWindowBase = nullptr, *serCurveWindow = nullptr, *serCurveKW = nullptr,
+                 *serCurveLive = nullptr;
+    TLabel* lblChargeCurve = nullptr;
 
     TTimer* tmPlay = nullptr;
 
@@ -364,6 +373,12 @@ public:
     void ApplyBMSDurationLimits();
     void SetupOCVChart();
     void RefreshOCVChart();
+    // Charge-curve chart (packs/ChargeCurveChart.cpp): styles once; redraws curve, window and
+    // caption for the applied pack and the SOC window; moves the run's point at the live
+    // charts' refresh.
+    void SetupChargeCurveChart();
+    void RefreshChargeCurveChart();
+    void UpdateChargeCurveLivePoint();
     double CalcIStepTotal(int nAct);
     // Writes the one-step schedule "0,0; 0.3,<total>" (always with a point) for nAct sources.
     void WriteIStep(int nAct);
@@ -536,6 +551,10 @@ private:
     // Window buffers of UpdatePSCharts, kept between refreshes so a refresh does not allocate
     // once they have grown to the engine's window.
     std::vector<double> FChartT, FChartI, FChartV, FChartAvg;
+    // Mean total current of the last refresh's window (NaN before one), the run's power on
+    // the charge-curve chart; and the pack that chart shows.
+    double FLiveMeanTotalI = std::numeric_limits<double>::quiet_NaN();
+    std::string FCurveChartPackID;
     void UpdateSourceChart(int i, double tLeft, double tRight);
     void UpdateTotalChart(double tLeft, double tRight);
     void UpdateSessionChart();

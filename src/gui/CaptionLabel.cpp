@@ -17,7 +17,14 @@ int TCaptionLabel::TextWidth(const QString& s) const {
     return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(s))) + m.left() + m.right() + 2 * margin() + 3;
 }
 
-int TCaptionLabel::PreferredWidth() const { return std::min(TextWidth(text()), kMaxPreferredWidth); }
+int TCaptionLabel::PreferredWidth() const {
+    return FFullRow ? TextWidth(text()) : std::min(TextWidth(text()), kMaxPreferredWidth);
+}
+
+void TCaptionLabel::SetFullRow(bool fullRow) {
+    FFullRow = fullRow;
+    updateGeometry();
+}
 
 QSize TCaptionLabel::sizeHint() const {
     const int w = PreferredWidth();
@@ -34,6 +41,7 @@ QSize TCaptionLabel::minimumSizeHint() const {
 int TCaptionLabel::heightForWidth(int w) const {
     // Layouts work out heights for a width of their own reckoning, which may be wider than
     // the one they end up giving: never less than the height at the preferred width.
+    if (FFullRow) return QLabel::heightForWidth(w);
     return std::max(QLabel::heightForWidth(w), QLabel::heightForWidth(std::min(w, PreferredWidth())));
 }
 

@@ -15,8 +15,12 @@ public:
     // Sets the caption; when that changes the label's height, the containers around it are
     // told too (a cached height further up would otherwise cut the wrapped caption).
     void SetCaption(const QString& text);
+    // A label with a row of its own is given exactly the row's width: it prefers its whole
+    // caption on one line and wraps only at the width it gets.
+    void SetFullRow(bool fullRow);
 
 private:
+    bool FFullRow = false;
     int TextWidth(const QString& s) const;
     int PreferredWidth() const;
 };

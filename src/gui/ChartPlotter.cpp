@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetricsF>
+
 #include "gui/ModelTicker.h"
 #include "gui/QtConvert.h"
 
@@ -28,12 +30,19 @@ bool KeysAscending(const std::vector<double>& x) {
     return true;
 }
 
+// Spans narrower than this share of the values' size are drawn as flat: the labels
+// (six decimals at most) could not tell their ticks apart, and a ripple of rounding noise
+// on a steady current would fill the chart.
+constexpr double kFlatSpan = 1e-5;
+
 QCPRange RangeOf(double lo, double hi) {
     if (!std::isfinite(lo) || !std::isfinite(hi)) return QCPRange(0, 1);
     if (lo > hi) std::swap(lo, hi);
-    if (lo == hi) {
-        // A flat line sits in the middle of a small band instead of on the frame.
-        const double pad = lo == 0 ? 1 : std::fabs(lo) * 0.05;
+    if (hi - lo <= kFlatSpan * std::max({1.0, std::fabs(lo), std::fabs(hi)})) {
+        lo = hi = (lo + hi) / 2;
+        // A flat line sits in the middle of a small band instead of on the frame; near zero
+        // the band is +-1, wide enough for labels that read.
+        const double pad = std::fabs(lo) < 1e-3 ? 1 : std::fabs(lo) * 0.05;
         return QCPRange(lo - pad, hi + pad);
     }
     return QCPRange(lo, hi);
@@ -149,6 +158,7 @@ void TChartPlotter::ApplyTitle(const TChart& chart) {
             FPlot.plotLayout()->simplify();
             FTitle = nullptr;
         }
+        FitTitle();
         return;
     }
     if (!FTitle) {
@@ -159,9 +169,50 @@ void TChartPlotter::ApplyTitle(const TChart& chart) {
         FTitle->setMargins(QMargins(2, 2, 2, 0));
         FPlot.plotLayout()->addElement(0, 0, FTitle);
     }
-    FTitle->setText(QStr(chart.Title()));
+    FTitleText = QStr(chart.Title());
     FTitle->setTextColor(FDark ? QColor(Qt::white) : QColor(Qt::black));
+    FitTitle();
 }
+
+void TChartPlotter::FitTitle() {
+    if (!FTitle) {
+        if (!FTitleText.isEmpty()) FPlot.setToolTip(QString());
+        FTitleText.clear();
+        return;
+    }
+    const QStringList lines = FTitleText.split(QLatin1Char('\n'));
+    const int room = FPlot.width() - 8;
+    QFont font = FPlot.font();
+    font.setBold(true);
+    auto fits = [&](const QFont& f) {
+        const QFontMetricsF fm(f);
+        for (const QString& line : lines)
+            if (fm.horizontalAdvance(line) > room) return false;
+        return true;
+    };
+    // Down to two pixels (or points) smaller before any text is cut.
+    const bool pixels = font.pixelSize() > 0;
+    const double base = pixels ? font.pixelSize() : font.pointSizeF();
+    for (double size = base; size >= base - 2 && size >= 8; size -= 1) {
+        if (pixels) font.setPixelSize(int(size));
+        else font.setPointSizeF(size);
+        if (fits(font)) break;
+    }
+    QString shown = FTitleText;
+    if (room > 0 && !fits(font)) {
+        const QFontMetricsF fm(font);
+        QStringList cut;
+        for (const QString& line : lines) cut << fm.elidedText(line, Qt::ElideRight, room);
+        shown = cut.join(QLatin1Char('\n'));
+    }
+    FTitle->setFont(font);
+    FTitle->setText(shown);
+    FPlot.setToolTip(shown == FTitleText ? QString() : FTitleText);
+}
+
+QString TChartPlotter::ShownTitle() const { return FTitle ? FTitle->text() : QString(); }
+
+QFont TChartPlotter::ShownTitleFont() const { return FTitle ? FTitle->font() : FPlot.font(); }
 
 void TChartPlotter::ApplySeries(const TChart& chart, Extent& keys, Extent& left, Extent& right) {
     const int n = chart.SeriesCount();

@@ -18,6 +18,13 @@ public:
     void Apply(const TChart& chart, bool keepTimeRange = false);
     // The tickers of the left, right and bottom axis.
     TModelTicker& Ticker(TAxisKind k) const { return *FTickers[int(k)]; }
+    // Fits the title to the plot's width: a slightly smaller font first, then each line cut
+    // short with an ellipsis; the whole title is then the plot's tool tip. Apply does this;
+    // call it again when the plot's width changes.
+    void FitTitle();
+    // The title as drawn, and its font.
+    QString ShownTitle() const;
+    QFont ShownTitleFont() const;
 
 private:
     struct Slot {
@@ -38,6 +45,7 @@ private:
 
     QCustomPlot& FPlot;
     QCPTextElement* FTitle = nullptr;
+    QString FTitleText;  // the model's title, before fitting
     std::vector<Slot> FSlots;
     QSharedPointer<TModelTicker> FTickers[3];
     bool FDark = false;

@@ -71,6 +71,7 @@ void TChartWidget::showEvent(QShowEvent* e) {
 }
 
 void TChartWidget::resizeEvent(QResizeEvent* e) {
+    FPlotter.FitTitle();
     QCustomPlot::resizeEvent(e);  // replots
     FModel.ScreenWidth = e->size().width();
     FModel.ScreenHeight = e->size().height();

@@ -15,6 +15,7 @@ class TChartWidget : public QCustomPlot {
 public:
     TChartWidget(TChart& model, QWidget* parent);
     TChart& Model() const { return FModel; }
+    const TChartPlotter& Plotter() const { return FPlotter; }
     // Coalesced: several calls before the event loop runs give one redraw.
     void ScheduleRedraw();
     // Reads the model now; replots when visible, else on the next show.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,16 +17,24 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "gui/CaptionLabel.h"
 #include "gui/ChartWidget.h"
+#include "gui/ComboWidget.h"
 #include "gui/QtConvert.h"
 #include "ui/Application.h"
 #include "ui/Chart.h"
 
 namespace {
+// The share of its preferred height a chart keeps at least.
+constexpr int kChartMinPercent = 85;
+// A memo that holds column tables shows at least this many characters of a line.
+constexpr int kTableMemoMinColumns = 40;
+
 // Runs a user action through the dispatcher (errors become a message box).
 void User(const std::function<void()>& fn) { Application().Dispatch(fn); }
 
@@ -82,9 +91,8 @@ QWidget* MakeEdit(TEdit& ed, QWidget* parent, TBindings& b) {
 }
 
 QWidget* MakeCombo(TComboBox& cb, QWidget* parent, TBindings& b) {
-    auto* w = new QComboBox(parent);
     const bool editable = cb.Style != TComboStyle::DropDownList;
-    w->setEditable(editable);
+    auto* w = new TComboWidget(editable, parent);
     if (editable) {
         // Typed text goes to the model as typed: no inline completion, no items added on
         // Enter. A combo that asks for it offers the matching items in a list below instead.
@@ -177,8 +185,17 @@ QWidget* MakeButton(TButton& btn, QWidget* parent, TBindings& b) {
     return w;
 }
 
+// A memo asks for no more height than its minimum: spare height reaches it anyway (it
+// expands), and a panel that scrolls sizes its content by what its children ask for.
+class TMemoWidget : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override { return QSize(QPlainTextEdit::sizeHint().width(), minimumHeight()); }
+    QSize minimumSizeHint() const override { return QSize(QPlainTextEdit::minimumSizeHint().width(), minimumHeight()); }
+};
+
 QWidget* MakeMemo(TMemo& m, QWidget* parent, TBindings& b) {
-    auto* w = new QPlainTextEdit(parent);
+    auto* w = new TMemoWidget(parent);
     w->setReadOnly(m.ReadOnly);
     // A memo without a permanent scroll bar still shows one when its text runs past the box.
     w->setVerticalScrollBarPolicy(m.VerticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
@@ -223,6 +240,15 @@ QWidget* MakeMemo(TMemo& m, QWidget* parent, TBindings& b) {
         st->pending = true;
         QMetaObject::invokeMethod(w, sync, Qt::QueuedConnection);
     });
+    if (!m.WordWrap) {  // after the binding has given it its font
+        // Column tables lose their meaning when a narrow box cuts every line short.
+        w->ensurePolished();
+        const QFontMetricsF fm(w->font());
+        const double text = fm.horizontalAdvance(QString(kTableMemoMinColumns, QLatin1Char('0')));
+        const int chrome = int(2 * w->document()->documentMargin()) + 2 * w->frameWidth() +
+                           w->verticalScrollBar()->sizeHint().width();
+        w->setMinimumWidth(int(std::ceil(text)) + chrome + 1);
+    }
     return w;
 }
 
@@ -266,7 +292,9 @@ QWidget* MakeTrackBar(TTrackBar& tb, QWidget* parent, TBindings& b) {
 
 QWidget* MakeChart(TChart& ch, QWidget* parent, TBindings& b) {
     auto* w = new TChartWidget(ch, parent);
-    w->setMinimumHeight(ch.Height > 0 ? ch.Height : 120);
+    // A chart takes the height it is given down to most of its model height, so a full-size
+    // screen shows every chart at once before its area has to scroll.
+    w->setMinimumHeight(ch.Height > 0 ? ch.Height * kChartMinPercent / 100 : 120);
     w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     b.Bind(ch, w, [w](TProp p) {
         if (p == TProp::Chart || p == TProp::Geometry) w->ScheduleRedraw();

@@ -14,10 +14,12 @@
 #include <algorithm>
 
 #include "app/TFormPreview.h"
+#include "gui/CaptionLabel.h"
 #include "gui/ControlWidgets.h"
 #include "gui/PageWidget.h"
 #include "gui/QtConvert.h"
 #include "gui/WindowFilter.h"
+#include "gui/WrapLayout.h"
 #include "ui/Application.h"
 
 namespace {
@@ -25,6 +27,13 @@ constexpr int kMargin = 4, kSpacing = 4, kSplitterWidth = 6;
 
 bool GrowsVertically(const TControl& c) {
     return dynamic_cast<const TChart*>(&c) || dynamic_cast<const TMemo*>(&c);
+}
+
+// A side-by-side container wraps its children into rows of its height; its own height is
+// that of the rows it needs.
+bool Wraps(const TControl& c) {
+    auto* wc = dynamic_cast<const TWinControl*>(&c);
+    return wc && wc->Layout == TLayoutKind::Horizontal;
 }
 
 QScrollArea* MakeScrollArea(QWidget* parent) {
@@ -215,7 +224,9 @@ void TQtView::FillLayout(TWinControl& c, QWidget* w) {
     QBoxLayout* box = nullptr;
     switch (c.Layout) {
         case TLayoutKind::Grid: layout = grid = new QGridLayout(w); break;
-        case TLayoutKind::Horizontal: layout = box = new QHBoxLayout(w); break;
+        case TLayoutKind::Horizontal:
+            layout = new TWrapLayout(w, c.Height > 0 ? c.Height - 2 * kMargin : 0);
+            break;
         case TLayoutKind::Vertical: layout = box = new QVBoxLayout(w); break;
     }
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -226,7 +237,7 @@ void TQtView::FillLayout(TWinControl& c, QWidget* w) {
     for (TControl* child : c.Controls()) {
         QWidget* cw = Build(*child, w);
         if (!cw) continue;
-        if (!GrowsVertically(*child) && child->Height > 0 && c.Layout != TLayoutKind::Horizontal)
+        if (!GrowsVertically(*child) && !Wraps(*child) && child->Height > 0 && c.Layout != TLayoutKind::Horizontal)
             cw->setFixedHeight(child->Height);
         if (child->Width > 0 && c.Layout == TLayoutKind::Horizontal) {
             // Its width when there is room; on a small screen it gives up to its content's
@@ -234,6 +245,12 @@ void TQtView::FillLayout(TWinControl& c, QWidget* w) {
             cw->setMaximumWidth(child->Width);
             cw->setSizePolicy(QSizePolicy::Maximum, cw->sizePolicy().verticalPolicy());
         }
+        if (!grid && !box) {
+            layout->addWidget(cw);
+            continue;
+        }
+        if (auto* caption = dynamic_cast<TCaptionLabel*>(cw))
+            caption->SetFullRow(box || (grid && std::clamp(child->ColumnSpan, 1, columns) == columns));
         if (grid) {
             const int span = std::clamp(child->ColumnSpan, 1, columns);
             if (col + span > columns) {

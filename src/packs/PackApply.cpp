@@ -113,6 +113,7 @@ void TFormPreview::btnApplyPackClick() {
     UpdatePSTabColors();
     SetupOCVChart();
     RefreshOCVChart();
+    RefreshChargeCurveChart();
 
     // The step schedule: the total target current of the active sources from minute 0.3 on.
     const int nAct = ActivePSCount();

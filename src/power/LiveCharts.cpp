@@ -1,5 +1,7 @@
 // Refresh of the live charts from the power-source engine's windows and the run's trace.
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 #include "app/TFormPreview.h"
 #include "ui/EditValues.h"
@@ -16,6 +18,7 @@ void TFormPreview::UpdatePSCharts() {
     UpdateTotalChart(tLeft, tRight);
     UpdateSessionChart();
     UpdateOCVLivePoint();
+    UpdateChargeCurveLivePoint();
     UpdateTempChart();
 }
 
@@ -66,8 +69,12 @@ void TFormPreview::UpdateTotalChart(double tLeft, double tRight) {
     if (!FSerTotal_I) return;
     FPSEngine->GetTotalWindow(WINDOW_SEC, FChartT, FChartI, FChartV);
     const size_t n = FChartT.size();
-    if (n < 2) return;
+    if (n < 2) {
+        FLiveMeanTotalI = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
     const int step = TotalThinStep(n);
+    FLiveMeanTotalI = std::accumulate(FChartI.begin(), FChartI.end(), 0.0) / double(n);
 
     CentredMeansAtSteps(FChartI, step, TOTAL_AVG_HALF, FChartAvg);
     FSerTotal_I->BeginUpdate();
@@ -179,6 +186,7 @@ void TFormPreview::ResetLiveViews() {
         }
     }
     if (chOCV && chOCV->SeriesCount() >= 2) chOCV->Series(1)->Clear();
+    if (serCurveLive) serCurveLive->Clear();
     // The title that names the pack replaces the live SOC reading.
     if (chOCV && FPackLoaded) RefreshOCVChart();
     SetStatusText("");

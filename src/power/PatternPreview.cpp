@@ -10,6 +10,7 @@
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
+#include "power/LiveChartStyle.h"
 #include "power/PreviewMath.h"
 #include "sim/PatternShapes.h"
 
@@ -139,7 +140,9 @@ std::vector<double> TFormPreview::ParsePoints(const std::string& text) { return 
 
 void TFormPreview::ApplyFixedAxes() {
     if (!chTotal) return;
-    chTotal->RightAxis().SetMinMax(0, VmaxLim + 2);
+    // The voltage axis keeps the span the refresh gives it around the pack's voltage: the
+    // run's bounds (a few volts) would push the pack voltage trace off the chart.
+    SetVoltageAxisSpan(chTotal->RightAxis(), ChartNominalV());
     chTotal->LeftAxis().Automatic = true;
 }
 

@@ -212,6 +212,26 @@ TEST(ChartRender, SeriesOrderAndAxes) {
     EXPECT_EQ(plot.legend->itemCount(), 0);
 }
 
+TEST(ChartRender, NearlyFlatDataGetsDistinctLabels) {
+    TestApp();
+    // A steady current with rounding noise, and values too close for six decimals.
+    const std::vector<std::vector<double>> cases = {
+        {685.6, 685.6 + 1e-10, 685.6 - 1e-10}, {0.5, 0.5 + 1e-7}, {0, 1e-9}, {-3, -3}};
+    for (const auto& y : cases) {
+        TChart chart(nullptr, "ch");
+        chart.AddSeries("s", TSeriesKind::Line)->SetData(std::vector<double>(y.size(), 1.0), y);
+        QCustomPlot plot;
+        plot.resize(400, 200);
+        TChartPlotter(plot).Apply(chart);
+        plot.replot();
+        const QVector<QString> labels = plot.yAxis->tickVectorLabels();
+        SCOPED_TRACE(QStringList(labels.begin(), labels.end()).join(' ').toStdString());
+        ASSERT_GE(labels.size(), 2);
+        for (int i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i].toStdString(), labels[i - 1].toStdString());
+        EXPECT_TRUE(plot.yAxis->range().contains(y[0]));
+    }
+}
+
 TEST(ChartRender, LabelStepFitsTheAxisLength) {
     struct Case {
         double lower, upper, lengthPx, labelPx, increment, step;

@@ -186,3 +186,36 @@ TEST_F(LiveCharts, RefreshReusesItsBuffers) {
     // Only the title texts are new; any regrown 30 000-sample buffer would add dozens.
     EXPECT_LE(counter.Count(), 8);
 }
+
+TEST_F(LiveCharts, EditsAfterARunKeepThePackVoltageOnTheTotalChart) {
+    f->FActivePack.NominalV = 355;
+    f->FPackLoaded = true;
+    Run(35000);
+    f->UpdatePSCharts();
+    const TChartAxis& r = f->chTotal->RightAxis();
+    ASSERT_FALSE(r.Automatic);
+    ASSERT_DOUBLE_EQ(r.Minimum, 0.925 * 355);
+    ASSERT_DOUBLE_EQ(r.Maximum, 1.025 * 355);
+    ASSERT_GT(f->serTotal_V->Count(), 0);
+
+    // Whatever the user edits once the run has stopped, the voltage trace stays on the axis.
+    const std::pair<TEdit*, const char*> edits[] = {
+        {f->EdClampMax, "200"}, {f->EdClampMax, ""}, {f->EdClampMin, "5"}, {f->edtFs, "2"},
+        {f->EdSineMax, "3"},    {f->edInitSOC, "30"}, {f->edTempmax, "50"}};
+    for (const auto& [edit, text] : edits) {
+        edit->UserSetText(text);
+        SCOPED_TRACE(edit->Name() + " = '" + text + "'");
+        EXPECT_FALSE(r.Automatic);
+        EXPECT_DOUBLE_EQ(r.Minimum, 0.925 * 355);
+        EXPECT_DOUBLE_EQ(r.Maximum, 1.025 * 355);
+        for (double v : f->serTotal_V->YValues()) {
+            ASSERT_GE(v, r.Minimum);
+            ASSERT_LE(v, r.Maximum);
+        }
+    }
+    // Without a pack the axis spans the 400 V the charts assume.
+    f->FPackLoaded = false;
+    f->EdClampMax->UserSetText("50");
+    EXPECT_DOUBLE_EQ(r.Minimum, 0.925 * 400);
+    EXPECT_DOUBLE_EQ(r.Maximum, 1.025 * 400);
+}

@@ -68,9 +68,10 @@ TEST_F(PSPanel, ClampEditsSetTheRunLimitsAndKeepThemOnBadText) {
     f->EdClampMax->SetText("25");
     EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I-max: 25A");
     EXPECT_EQ(f->ImaxLim, 25);
+    // The voltage axis stays on the pack's span (400 V without a pack), not the run's bounds.
     EXPECT_FALSE(f->chTotal->RightAxis().Automatic);
-    EXPECT_EQ(f->chTotal->RightAxis().Minimum, 0);
-    EXPECT_EQ(f->chTotal->RightAxis().Maximum, 7);
+    EXPECT_DOUBLE_EQ(f->chTotal->RightAxis().Minimum, 370);
+    EXPECT_DOUBLE_EQ(f->chTotal->RightAxis().Maximum, 410);
     EXPECT_TRUE(f->chTotal->LeftAxis().Automatic);
     f->EdClampMax->SetText(" abc ");
     EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I-max: abcA");
