@@ -78,7 +78,9 @@ TEST(BatchRun, ThreeCaseSweepWritesTheRunsFigures) {
         EXPECT_GT(std::stod(r["mean_current_a"]), 0.0);
         EXPECT_GE(std::stod(r["peak_current_a"]), std::stod(r["mean_current_a"]));
         EXPECT_EQ(r["heat_cc_kj"], "486.000");
-        EXPECT_EQ(r["grid_kwh"], "1.67");  // 100 kW for the one measured minute
+        // A minute is no charge of 20 -> 80 %: the grid's share is the estimate's, 100 kW for
+        // the estimated WQC time, at most the 36 kWh needed.
+        EXPECT_NEAR(std::stod(r["grid_kwh"]), std::min(100 * std::stod(r["wqc_min"]) / 60, 36.0), 0.006);
         EXPECT_GE(std::stod(r["peak_temp_c"]), 24.0);
         EXPECT_EQ(r["message"], "");
     }
@@ -197,7 +199,8 @@ TEST(BatchRun, InterruptedSweepKeepsOnlyCompleteRows) {
         const size_t columns = CsvFields(lines[0]).size();
         for (size_t i = 1; i < lines.size(); ++i) {
             EXPECT_EQ(CsvFields(lines[i]).size(), columns) << lines[i];
-            EXPECT_EQ(CsvFields(lines[i])[13], "session_time") << lines[i];
+            const std::string end = CsvFields(lines[i])[13];
+            EXPECT_TRUE(end == "target_reached" || end == "session_time") << lines[i];
         }
     }
 }

@@ -166,6 +166,35 @@ TEST(PdfReport, FrameAndFirstPage) {
     EXPECT_EQ(Find(p2, "(Avg I:)"), -1);  // no finished run
 }
 
+TEST(PdfReport, RunClaimsFollowTheirFigures) {
+    // A run that reached its target over the window, slower than CC/CV and with more SEI
+    // growth: "actual", the time lost in the place of the saving, and signs from the figures.
+    TDistPdfMetrics m = ExampleMetrics(0, 1);
+    m.HasRealSim = m.RunScored = true;
+    m.tWQC_min = 33.3;
+    m.TimeSavedMin = 0;
+    m.TimeLostMin = 18.9;
+    m.AnnualLostHrs = 230;
+    m.SEIReduction = -13;
+    m.CycleGain = -11.5;
+    const TPdfContent p1 = ReportPage1(m, {});
+    EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 28.0 397.0 Td (WQC actual:      33.3 min) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 28.0 385.0 Td (Lost: 18.9 min/session) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 28.0 373.0 Td (Annual: 230.0 hrs/yr lost) Tj ET"));
+    EXPECT_EQ(Find(p1, "(Saved:"), -1);
+    EXPECT_EQ(Find(p1, "(Grid decoupling mode"), -1);
+    EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 378.0 409.0 Td (SEI growth: ~13% more) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 378.0 397.0 Td (Cycle life: -12%) Tj ET"));
+    EXPECT_EQ(Find(p1, "(Cycle life: +"), -1);
+    const TPdfContent p3 = ReportPage3(m, {});
+    EXPECT_TRUE(Has(p3, "BT /F1 7 Tf 340.0 630.0 Td (~13% more) Tj ET"));
+    EXPECT_TRUE(Has(p3, "BT /F1 7 Tf 450.0 630.0 Td (~-12% cycle life) Tj ET"));  // not highlighted
+
+    // A run that did not reach its target is no "actual" WQC time.
+    m.RunScored = false;
+    EXPECT_TRUE(Has(ReportPage1(m, {}), "BT /F1 7 Tf 28.0 397.0 Td (WQC estimate:      33.3 min) Tj ET"));
+}
+
 TEST(PdfReport, ModeNameCutByCharactersNotBytes) {
     TDistPdfMetrics m = ExampleMetrics(0, 1);
     m.WQCModeName = "\xC3\x9C" + std::string(30, 'x');  // Ü and 30 letters
