@@ -62,8 +62,10 @@ static void BM_StepSim(benchmark::State& st) {
 BENCHMARK(BM_StepSim)->Unit(benchmark::kMicrosecond);
 
 // A 1-hour session at 1 ms steps (3.6 M steps) run headless through the window's engine, as the
-// batch runner does: Start, then whole chunks until the session ends.
-static void BM_HeadlessSession(benchmark::State& st) {
+// batch runner does: Start, then whole chunks until the session ends. followCurve: with
+// "Follow the vehicle's charge curve" checked, the pack's model curve holds the sources' total
+// every step.
+static void HeadlessHour(benchmark::State& st, bool followCurve) {
     BenchHost host;
     Application().SetHost(&host);
     {
@@ -72,6 +74,7 @@ static void BM_HeadlessSession(benchmark::State& st) {
         ApplyBenchPack(f);
         f.edTargetSOC->SetText("100");  // never reached: the whole hour runs
         f.edtFs->SetText("1");
+        f.chkFollowCurve->SetChecked(followCurve);
         int64_t steps = 0;
         for (auto _ : st) {
             st.PauseTiming();
@@ -86,7 +89,10 @@ static void BM_HeadlessSession(benchmark::State& st) {
     }
     Application().SetHost(nullptr);
 }
+static void BM_HeadlessSession(benchmark::State& st) { HeadlessHour(st, false); }
 BENCHMARK(BM_HeadlessSession)->Unit(benchmark::kMillisecond);
+static void BM_HeadlessSessionFollowCurve(benchmark::State& st) { HeadlessHour(st, true); }
+BENCHMARK(BM_HeadlessSessionFollowCurve)->Unit(benchmark::kMillisecond);
 
 // One target-current evaluation through the window, per pattern tab, settings unchanged
 // (the parsed settings come from the cache).
