@@ -224,9 +224,10 @@ public:
     // Physics of the run; StepSim hands it the state above and takes it back.
     TSessionEngine FRunEngine;
     double FPeakTempC = -1e300;  // highest pack temperature of the run
-    // The charge curve's part in the run: steps it cut and its power at the last step when cut.
+    // The charge curve's part in the run: steps it cut and its power at the last step when cut
+    // (-1 when that step was not cut).
     int64_t FCurveCutSteps = 0;
-    double FCurveCutKW = 0;
+    double FCurveCutKW = -1;
     // The run as its results are scored: its pack, its SOC window, whether it reached its
     // target. Recorded at Start, cleared by Reset; the run charges the pack it started with.
     TRunScope FRunScope;

@@ -235,7 +235,7 @@ void TFormPreview::StartRunEngine() {
         v->assign(SESSION_TRACE_LEN, 0.0);
     FTargetReachedT = -1;
     FCurveCutSteps = 0;
-    FCurveCutKW = 0;
+    FCurveCutKW = -1;
     FTempC = EditF(edTempC, 25);
     FPeakTempC = FTempC;
     FSimSOC = std::clamp(EditF(edInitSOC, 20) / 100.0, 0.0, 1.0);
@@ -406,7 +406,7 @@ void TFormPreview::btnResetClick() {
 // message keeps the line until it is mended.
 void TFormPreview::ShowCurveStatus() {
     if (FStatusEdit || !StatusBar) return;
-    const std::string text = FCurveCutKW > 0 ? CurveLimitText(FCurveCutKW, FSimSOC) : FRunLimitStatus;
+    const std::string text = FCurveCutKW >= 0 ? CurveLimitText(FCurveCutKW, FSimSOC) : FRunLimitStatus;
     if (StatusBar->SimpleText() != text) SetStatusText(text);
 }
 

@@ -156,7 +156,7 @@ int TSessionEngine::RunSteps(TSessionState& st, TPSEngine& sources, const TSessi
             if constexpr (FollowCurve) {
                 const double kW = CurveKWAt(FCurve.Points, soc * 100);
                 const double cut = sources.LimitPeekedTotal(j, kW * ampsPerKW, totI[j], totV[j]);
-                curveCutKW = cut < 1 ? kW : 0.0;
+                curveCutKW = cut < 1 ? kW : -1.0;
                 if (cut < 1) ++curveCut;
                 const double i = cut * iOutAt[j];
                 const double Tinf = s.AmbientC + i * i * heatGain;

@@ -84,9 +84,9 @@ struct TSessionState {
     double PeakTempC = -1e300;   // highest pack temperature of the run so far
     TCommandLagState Lag;
     // The charge curve's part: steps whose total it cut, and its power (kW) at the last step
-    // when that step was cut (0 when it was not).
+    // when that step was cut (-1 when it was not).
     int64_t CurveCutSteps = 0;
-    double CurveCutKW = 0;
+    double CurveCutKW = -1;
 };
 
 // The decimated session trace: up to Cap points spaced TotalSecs / 2999 apart, each with the
