@@ -70,14 +70,17 @@ static void BM_StepSim(benchmark::State& st) {
 BENCHMARK(BM_StepSim)->Unit(benchmark::kMicrosecond);
 
 // A 1-hour session at 1 ms steps (3.6 M steps) run headless through the window's engine, as the
-// batch runner does: Start, then whole chunks until the session ends.
-static void BM_HeadlessSession(benchmark::State& st) {
+// batch runner does: Start, then whole chunks until the session ends. followCurve: with
+// "Follow the vehicle's charge curve" checked, the pack's model curve holds the sources' total
+// every step.
+static void HeadlessHour(benchmark::State& st, bool followCurve) {
     BenchHost host;
     Application().SetHost(&host);
     {
         TFormPreview f;
         f.FormCreate();
         SetUpHourRun(f);
+        f.chkFollowCurve->SetChecked(followCurve);
         int64_t steps = 0;
         for (auto _ : st) {
             st.PauseTiming();
@@ -92,7 +95,10 @@ static void BM_HeadlessSession(benchmark::State& st) {
     }
     Application().SetHost(nullptr);
 }
+static void BM_HeadlessSession(benchmark::State& st) { HeadlessHour(st, false); }
 BENCHMARK(BM_HeadlessSession)->Unit(benchmark::kMillisecond);
+static void BM_HeadlessSessionFollowCurve(benchmark::State& st) { HeadlessHour(st, true); }
+BENCHMARK(BM_HeadlessSessionFollowCurve)->Unit(benchmark::kMillisecond);
 
 // "Export Run CSV" after a 1-hour session at 1 ms steps: the command as the user gives it
 // (the save dialog answers at once), building the table from the run's trace and writing the

@@ -20,6 +20,7 @@ void TFormPreview::BindFormHandlers() {
     chkInterp->OnClick = [this] { chkInterpClick(); };
     PcParams->OnChange = [this] { PcParamsChange(); };
     EdClampMax->OnChange = [this] { EdClampMaxChange(); };
+    EdClampMax->OnUserChange = [this] { EdClampMaxTyped(); };
     btnJsonNew->OnClick = [this] { btnJsonNewClick(); };
     btnJsonLoad->OnClick = [this] { btnJsonLoadClick(); };
     btnJsonSave->OnClick = [this] { btnJsonSaveClick(); };

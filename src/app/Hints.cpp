@@ -10,11 +10,14 @@ void TFormPreview::ApplyHints() {
                    "C-rate).\r\nChanging this updates I Step automatically on exit."},
         {EdLUTMin, "Scale Min (A): LUT baseline current per PS.\r\nBattery never drops below this. Default: "
                    "recommended.imin from .wqchem."},
-        {EdClampMax, "I max clamp (A): Hard hardware safety limit per PS.\r\nOutput NEVER exceeds this. From "
-                     "wqsim.i_limit_max_a in .wqchem.\r\nIndependent of Scale Max."},
+        {EdClampMax, "I Limit Max (A): Hard hardware safety limit per PS.\r\nOutput NEVER exceeds this. From "
+                     "wqsim.i_limit_max_a in .wqchem.\r\nIndependent of Scale Max.\r\nApply Pack sets the pack's "
+                     "maximum per PS; a value you type stays until you clear it."},
         {EdClampMin, "I min clamp (A): Hard lower safety limit per PS.\r\nFrom wqsim.i_limit_min_a in .wqchem file."},
         {edtIStep, "Total average current target across ALL active PS (A).\r\nFormat: t(min),I(A); t2,I2  Example: "
                    "0,0; 0.3,162\r\nAuto-calculated from Scale Max/Min. Per-PS = I Step / nPS."},
+        {chkFollowCurve, "Each step caps the total current at the applied pack's charge curve:\r\nkW(SOC) x 1000 / "
+                         "nominal V. The published curve where the catalogue has one, else the model's."},
         {edtRU, "Ramp Up time (s). S-curve profile. 0 = instant step."},
         {edtRD, "Ramp Down time (s). 0 = instant stop."},
         {cbMake, "Vehicle manufacturer."},

@@ -192,6 +192,9 @@ void TFormPreview::CreateSessionSettings(TWinControl* parent) {
     chkIRamp->SetCaption("Use Global Current Ramp");
     chkIRamp->SetChecked(true);
     chkIRamp->ColumnSpan = 2;
+    chkFollowCurve = Make<TCheckBox>(GroupBox4, "chkFollowCurve");
+    chkFollowCurve->SetCaption("Follow the vehicle's charge curve");
+    chkFollowCurve->ColumnSpan = 2;
 
     GroupBox5 = Make<TGroupBox>(parent, "GroupBox5");
     GroupBox5->SetCaption("Target Power Ramp");

@@ -19,6 +19,7 @@
 #include "docs/uSimJson.h"
 #include "docs/uWQDistJson.h"
 #include "docs/uWqFacade.h"
+#include "packs/uRunScope.h"
 #include "packs/uVehiclePackJson.h"
 #include "power/uPSEngine.h"
 #include "power/uWQCStationJson.h"
@@ -117,6 +118,7 @@ public:
     TEdit *EdTotalMs = nullptr, *edtFs = nullptr, *EdClampMin = nullptr, *EdClampMax = nullptr,
           *edtIStep = nullptr;
     TCheckBox* chkIRamp = nullptr;
+    TCheckBox* chkFollowCurve = nullptr;  // the run keeps to the applied pack's charge curve
     TGroupBox* GroupBox5 = nullptr;
     TLabel *lblIRShape = nullptr, *lblRU = nullptr, *lblRD = nullptr;
     TComboBox* cbIShape = nullptr;
@@ -236,6 +238,15 @@ public:
     // Physics of the run; StepSim hands it the state above and takes it back.
     TSessionEngine FRunEngine;
     double FPeakTempC = -1e300;  // highest pack temperature of the run
+    // The charge curve's part in the run: steps it cut and its power at the last step when cut
+    // (-1 when that step was not cut).
+    int64_t FCurveCutSteps = 0;
+    double FCurveCutKW = -1;
+    // The run as its results are scored: its pack, its SOC window, whether it reached its
+    // target. Recorded at Start, cleared by Reset; the run charges the pack it started with.
+    TRunScope FRunScope;
+    // The status line of the run's limits at Start, shown again when the curve stops cutting.
+    std::string FRunLimitStatus;
     // Session document of the last run and the chemistry document in use.
     std::unique_ptr<TSimRoot> FSim;
     std::unique_ptr<TChemRoot> GChem;
@@ -342,6 +353,16 @@ public:
     std::array<TPSConfig, MAX_PS> ReadPSConfigFromUI() const;
     void EdClampMaxChange();
     void EdClampMinChange();
+    // "I Limit Max (A)" holds the applied pack's per-source maximum: the figure Start falls back
+    // to below 1 A (times the C-rate in the aggressive mode); 0 without a pack figure.
+    double PackClampMaxA() const;
+    // Writes that figure into EdClampMax, unless the user typed a value of their own.
+    void ShowPackClampMax();
+    // The user typed into EdClampMax (the view's edits and a value restored from the user's
+    // preferences both come through EdClampMax->UserSetText): a value of at least 1 A stays
+    // until it is cleared; an empty edit or one below 1 A returns to the pack's figure.
+    void EdClampMaxTyped();
+    bool FClampMaxTyped = false;
     void PageControlPSDrawTab(TCanvas& canvas, int tabIndex, const TRect& rect, bool active);
     void UpdatePSTabColors();
     void cbPSEnableClick();
@@ -516,6 +537,8 @@ private:
     void ReportFinishedRun(bool stopped, bool showEnd = true);
     // Status line at Start: what bounds the current each source may deliver.
     void ShowRunLimits(const std::array<TPSConfig, MAX_PS>& configs);
+    // Status line during a run that follows the charge curve.
+    void ShowCurveStatus();
     void BindFormHandlers();
     void BindCommandButtons();
     // Start-up step: the saved dist session applied; shutdown step: the set-up saved.

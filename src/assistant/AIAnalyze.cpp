@@ -68,7 +68,8 @@ void TFormPreview::btnAnalyzeResultsClick() {
 
     const size_t n = std::min({size_t(FSessionCount), FSessionI.size(), FSessionV.size()});
     const TRunProfile p = MeasureRunProfile(std::span(FSessionI).first(n), std::span(FSessionV).first(n));
-    const TVehiclePack& pack = FActivePack;
+    // The run is analysed with the pack it ran with, whatever is applied now.
+    const TVehiclePack& pack = FRunScope.Recorded ? FRunScope.Pack : FActivePack;
     const double energy = p.IAvg * pack.NominalV * sessionSec / 3600000.0;
 
     // "shift" is the phase offset in percent of the period, labelled "ms" in the prompt.
@@ -83,9 +84,13 @@ void TFormPreview::btnAnalyzeResultsClick() {
     const double targetSOC = SafeStrToF(edTargetSOC->Text(), 80);
     const std::string step = edtIStep ? edtIStep->Text() : "N/A";
 
-    const std::string user = Format(kAnalyzeUserFormat, pack.Make, pack.ModelName, pack.UsableKWh, pack.ChemHint,
-                                    pack.NominalV, mode, pattern, initSOC, targetSOC, sessionSec, sessionSec / 60,
-                                    p.IAvg, p.IPeak, p.IMin, p.IRms, p.Crest, p.Ripple, p.VAvg, energy, config, step);
+    std::string user = Format(kAnalyzeUserFormat, pack.Make, pack.ModelName, pack.UsableKWh, pack.ChemHint,
+                              pack.NominalV, mode, pattern, initSOC, targetSOC, sessionSec, sessionSec / 60, p.IAvg,
+                              p.IPeak, p.IMin, p.IRms, p.Crest, p.Ripple, p.VAvg, energy, config, step);
+    // A run that did not charge the window it names says so, so the comparison with CC/CV
+    // is not read from a window it never covered.
+    const std::string reason = RunScopeReason(FRunScope, pack, initSOC, targetSOC, FSimSOC * 100);
+    if (!reason.empty()) user = InsertRunScopeLine(user, reason);
 
     TClaudeAPI api(FClaudeConfig, FAssistantGate.Get());
     api.AskAsync(kAnalyzeSystemPrompt, user, [this](const std::string& answer, const std::string& error) {

@@ -27,3 +27,13 @@ TRunProfile MeasureRunProfile(std::span<const double> I, std::span<const double>
     }
     return p;
 }
+
+std::string InsertRunScopeLine(const std::string& prompt, const std::string& reason) {
+    const size_t soc = prompt.find("\nSOC: ");
+    if (soc == std::string::npos) return prompt;
+    const size_t end = prompt.find('\n', soc + 1);
+    if (end == std::string::npos) return prompt;
+    return prompt.substr(0, end + 1) + "Run: " + reason +
+           " -- the SOC window above was not charged; treat any comparison with CC/CV as an estimate\n" +
+           prompt.substr(end + 1);
+}

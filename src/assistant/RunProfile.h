@@ -1,6 +1,7 @@
 #pragma once
 // The measured current profile of a finished run, as the post-run analysis reports it.
 #include <span>
+#include <string>
 
 #include "common/Fixed4.h"
 
@@ -16,3 +17,9 @@ struct TRunProfile {
 
 // Over the first min(I.size(), V.size()) samples.
 TRunProfile MeasureRunProfile(std::span<const double> I, std::span<const double> V);
+
+// The post-run prompt with one line after its "SOC: ..." line saying why the run's window and
+// time are no charge of that window ("Run: ended at 26% SOC, short of 80% -- ..."), so the
+// model does not read a comparison with CC/CV from it. The prompt as it is when it has no
+// such line.
+std::string InsertRunScopeLine(const std::string& prompt, const std::string& reason);

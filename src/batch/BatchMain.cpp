@@ -112,8 +112,8 @@ int RunPlan(const TBatchPlan& plan, TRowSink& sink) {
     jobs.Count = plan.Cases.size();
     jobs.Workers = plan.Jobs;
     jobs.StartWorker = [&](int workerNo) {
-        auto runner = std::make_shared<TCaseRunner>(
-            TRunnerSetup{scratch.ProgDir(), scratch.WorkDir(workerNo), plan.Base, plan.PdfDir});
+        auto runner = std::make_shared<TCaseRunner>(TRunnerSetup{scratch.ProgDir(), scratch.WorkDir(workerNo), plan.Base,
+                                                                  plan.PdfDir, plan.ILimitMaxA, plan.FollowCurve});
         return [&plan, runner](size_t i, bool& fail) {
             const TCaseResult r = runner->Run(plan.Cases[i]);
             fail = r.End == TCaseEnd::Error;

@@ -21,6 +21,10 @@ constexpr const char* kFooter =
     "early when the target SOC is reached.\n"
     "Time step: --dt-ms is the response time of the sources (the window's edtFs); the run steps\n"
     "with it, so it is both the filter time constant and the step (0.1..20 ms, default 1).\n"
+    "Current limit: --i-limit-max pack keeps the pack's per-source maximum that Apply Pack puts in\n"
+    "I Limit Max (A); a number of amperes is typed there instead, for every case.\n"
+    "Charge curve: --curve on makes every run follow its pack's charge curve (published, else the\n"
+    "model's); off runs as the window does by default. Either way the rows give the curve's time.\n"
     "Rows are written as cases finish (in finishing order when --jobs > 1; sort by case_id).\n"
     "Exit status: 0 all cases ran, 1 a case failed (its row says why), 2 bad input.";
 
@@ -33,8 +37,8 @@ std::string Describe(const nlohmann::json& v) {
 }  // namespace
 
 const std::vector<std::string>& SweepKeys() {
-    static const std::vector<std::string> keys = {"base",    "packs",   "make",    "model", "modes",
-                                                  "soc",     "c-rate",  "pattern", "minutes", "dt-ms"};
+    static const std::vector<std::string> keys = {"base",    "packs",   "make",    "model",   "modes",       "soc",
+                                                  "c-rate",  "pattern", "minutes", "dt-ms",   "i-limit-max", "curve"};
     return keys;
 }
 
@@ -96,7 +100,9 @@ TBatchOptions ParseBatchArgs(const std::vector<std::string>& args) {
     sweepOpt("pattern", "Pattern page selected after the mode (e.g. Sinusoidal, Trapezoid, \"Custom LUT\", CC_CV)");
     sweepOpt("minutes", "Session length in simulated minutes, or auto (default 60)");
     sweepOpt("dt-ms", "Time step / response time in ms, 0.1..20 (default 1)");
-    app.add_option("--out", o.Out, "CSV file (default: standard output)");
+    sweepOpt("i-limit-max", "I Limit Max (A) of every case: pack (the pack's per-source maximum, default) or amperes");
+    sweepOpt("curve", "on: every run follows its pack's charge curve; off (default): as the window runs");
+    app.add_option("--out", o.Out, "CSV file, - for standard output (default: standard output)");
     app.add_option("--pdf-dir", o.PdfDir, "Also write each case's PDF report into this folder");
     app.add_option("--jobs", o.Jobs, "Worker processes (default: one per core)");
     app.add_option("--shard", o.Shard, "Run shard K of N: the cases whose (id-1) % N == K-1");
@@ -126,5 +132,6 @@ TBatchOptions ParseBatchArgs(const std::vector<std::string>& args) {
     }
     for (const auto& [key, text] : cli)
         if (app.count("--" + key)) o.Sweep[key] = text;
+    if (o.Out == "-") o.Out.clear();  // standard output, as without --out
     return o;
 }

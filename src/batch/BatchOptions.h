@@ -9,7 +9,8 @@
 struct TBatchOptions {
     std::string Base, SweepFile, Catalogue, Out, PdfDir, Shard;
     // Swept settings by key ("packs", "make", "model", "modes", "soc", "c-rate", "pattern",
-    // "minutes", "dt-ms"); a key that is absent keeps its default.
+    // "minutes", "dt-ms") and the two run settings every case shares ("i-limit-max", "curve");
+    // a key that is absent keeps its default.
     std::map<std::string, std::string> Sweep;
     int Jobs = 0;     // 0: one worker per core
     int Header = -1;  // -1: only shard 1 writes the header; 0 never; 1 always

@@ -135,6 +135,8 @@ TBatchPlan PlanBatch(const TBatchOptions& o, const std::string& programDir, int 
     a.Patterns = has("pattern") ? ParsePatterns(at("pattern")) : std::vector<std::string>{""};
     a.Minutes = has("minutes") ? ParseMinutes(at("minutes")) : std::vector<double>{60};
     a.DtMs = has("dt-ms") ? ParseTimeSteps(at("dt-ms")) : std::vector<double>{1};
+    plan.ILimitMaxA = has("i-limit-max") ? ParseILimitMax(at("i-limit-max")) : std::nullopt;
+    plan.FollowCurve = has("curve") && ParseCurve(at("curve"));
 
     plan.Shard = o.Shard.empty() ? TShard{} : ParseShard(o.Shard);
     plan.Total = SweepSize(a);

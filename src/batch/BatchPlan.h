@@ -3,6 +3,7 @@
 // starts: the base set-up, the pack catalogue, the sweep, this shard's cases and where
 // the rows go. Every problem found here is a TBatchInputError (exit status 2).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct TBatchPlan {
     int64_t Total = 0;  // cases of the whole sweep
     std::vector<TBatchCase> Cases;  // this shard's
     std::string Out, PdfDir;
+    // Shared by every case: I Limit Max (A) typed in (nullopt: the pack's figure stays) and
+    // whether the runs follow their pack's charge curve.
+    std::optional<double> ILimitMaxA;
+    bool FollowCurve = false;
     int Jobs = 1;
     bool Header = true, Quiet = false, ListPacks = false;
 };

@@ -42,7 +42,8 @@ std::string CsvField(const std::string& text) {
 std::string CsvHeader() {
     return "case_id,pack_id,make,model,variant,chemistry,mode,init_soc_pct,target_soc_pct,c_rate,pattern,"
            "minutes_limit,dt_ms,end_reason,sim_min,soc_reached_pct,cc_cv_min,psi_mc,wqc_min,time_saved_min,"
-           "mean_current_a,peak_current_a,heat_wqc_kj,heat_cc_kj,grid_kwh,bess_kwh,peak_temp_c,message";
+           "mean_current_a,peak_current_a,heat_wqc_kj,heat_cc_kj,grid_kwh,bess_kwh,peak_temp_c,curve_min,curve_avg_kw,"
+           "curve_source,saved_vs_curve_min,message";
 }
 
 std::string CsvRow(const TCaseResult& r) {
@@ -70,8 +71,15 @@ std::string CsvRow(const TCaseResult& r) {
             {r.MeanA, 2},  {r.PeakA, 2},  {r.HeatWqcKJ, 3}, {r.HeatCcKJ, 3}, {r.GridKWh, 2}, {r.BessKWh, 2},
             {r.PeakTempC, 2}};
         for (const auto& [v, d] : figures) add(Num(v, d));
+        const auto maybe = [](const std::optional<double>& v, int d) { return v ? Num(*v, d) : std::string(); };
+        add(maybe(r.CurveMin, 2));
+        add(maybe(r.CurveAvgKW, 1));
+        add(r.CurvePublished ? "published" : "model");
+        // Only a run that reached its target has a time to set against the curve's.
+        const bool reached = r.End == TCaseEnd::TargetReached;
+        add(reached && r.CurveMin ? Num(*r.CurveMin - r.SimMin, 2) : "");
     } else {
-        row += std::string(13, ',');
+        row += std::string(17, ',');
     }
     add(CsvField(r.Message));
     return row;

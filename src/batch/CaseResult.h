@@ -2,6 +2,7 @@
 // The outcome of one batch case and its CSV line. Numbers are written with a point and a
 // fixed number of decimals whatever the locale; a text with a comma or a quote is quoted,
 // and line breaks in messages become blanks, so every row is exactly one line.
+#include <optional>
 #include <string>
 
 #include "batch/Sweep.h"
@@ -21,6 +22,10 @@ struct TCaseResult {
     double CcCvMin = 0, PsiMC = 0, WqcMin = 0, TimeSavedMin = 0;
     double MeanA = 0, PeakA = 0, HeatWqcKJ = 0, HeatCcKJ = 0, GridKWh = 0, BessKWh = 0;
     double PeakTempC = 0;
+    // The pack's charge curve over the case's SOC window: its minutes and average kW (empty
+    // when the curve has no power somewhere in the window) and whether it is published.
+    std::optional<double> CurveMin, CurveAvgKW;
+    bool CurvePublished = false;
 };
 
 const char* CaseEndName(TCaseEnd end);

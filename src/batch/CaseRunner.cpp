@@ -9,6 +9,7 @@
 #include "common/NumParse.h"
 #include "common/Paths.h"
 #include "packs/ChargeCalcInput.h"
+#include "packs/uChargeCurveModel.h"
 #include "ui/Application.h"
 
 namespace fs = std::filesystem;
@@ -36,8 +37,12 @@ std::string ShownPattern(const TFormPreview& f) {
 
 // Sets the window up for the case: the base with the case's pack, mode and SOC window is
 // loaded as the window loads a dist-session file, then the pattern page and the time step.
-void PrepareWindow(TFormPreview& f, const TWQDistConfig& base, const TBatchCase& c) {
+void PrepareWindow(TFormPreview& f, const TRunnerSetup& setup, const TBatchCase& c) {
+    const TWQDistConfig& base = setup.Base;
     if (c.CRate) f.edtMegaC->SetText(FormatFloat("0.###", *c.CRate));  // read by the mode
+    // Typed before the pack is applied, as a user's limit it stays.
+    if (setup.ILimitMaxA) f.EdClampMax->UserSetText(FormatFloat("0.###", *setup.ILimitMaxA));
+    f.chkFollowCurve->SetChecked(setup.FollowCurve);
     TWQDistConfig cfg = base;
     cfg.WQCMode = c.Mode;
     cfg.WQCModeName = TWQDistJson::WQCModeName(c.Mode);
@@ -93,6 +98,15 @@ void FillFigures(const TFormPreview& f, TCaseResult& r) {
     r.GridKWh = calc.gridShareKWh;
     r.BessKWh = calc.bessKWhReal;
     r.PeakTempC = f.FPeakTempC;  // the run tracks it every step
+    // The pack's charge curve over the case's window: what a real vehicle would take.
+    const TPackChargeCurve curve = PackChargeCurve(f.FRunScope.Pack);
+    const TCurveTime ct = CurveTime(curve.Points, f.FRunScope.Pack.UsableKWh, r.Case.Soc.InitPct,
+                                    r.Case.Soc.TargetPct);
+    if (ct.Finite()) {
+        r.CurveMin = ct.Minutes;
+        r.CurveAvgKW = ct.AvgKW;
+    }
+    r.CurvePublished = curve.Published;
     r.Pattern = ShownPattern(f);
     r.CRate = SafeStrToF(f.edtMegaC->Text(), 1.6);
 }
@@ -141,7 +155,7 @@ TCaseResult TCaseRunner::RunWindow(const TBatchCase& c) {
     // next case must start from the same clean state as this one.
     auto f = std::make_unique<TFormPreview>();
     f->FormCreate();
-    PrepareWindow(*f, FSetup.Base, c);
+    PrepareWindow(*f, FSetup, c);
     RunToEnd(*f, c);
 
     TCaseResult r;

@@ -6,6 +6,7 @@
 // data folder, so a case's result does not depend on the cases run before it.
 //
 // The window and its host are process-wide: one runner per process, used from one thread.
+#include <optional>
 #include <string>
 
 #include "batch/CaseResult.h"
@@ -17,6 +18,8 @@ struct TRunnerSetup {
     std::string WorkDir;  // this runner's scratch folder (wiped before every case)
     TWQDistConfig Base;
     std::string PdfDir;  // empty: no reports
+    std::optional<double> ILimitMaxA;  // typed into I Limit Max (A); nullopt: the pack's figure
+    bool FollowCurve = false;          // "Follow the vehicle's charge curve" checked
 };
 
 class TCaseRunner {

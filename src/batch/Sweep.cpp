@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/NumFormat.h"
 #include "common/StrUtil.h"
 
 namespace {
@@ -207,4 +208,20 @@ TShard ParseShard(const std::string& text) {
     s.N = ParseInt("--shard", text.substr(slash + 1));
     if (s.N < 1 || s.K < 1 || s.K > s.N) Fail("--shard: " + text + ": K must lie in 1..N");
     return s;
+}
+
+std::optional<double> ParseILimitMax(const std::string& text) {
+    if (SameText(Trim(text), "pack")) return std::nullopt;
+    const double a = ParseNumber("--i-limit-max", text);
+    // Below 1 A a run takes the pack's figure anyway; say "pack" for that.
+    if (a < 1 || a > kMaxILimitA)
+        Fail("--i-limit-max: " + Trim(text) + " is not pack or a current of 1.." + FormatInv("%.0f", kMaxILimitA) + " A");
+    return a;
+}
+
+bool ParseCurve(const std::string& text) {
+    const std::string t = Trim(text);
+    if (SameText(t, "on")) return true;
+    if (SameText(t, "off")) return false;
+    Fail("--curve: \"" + text + "\" is not on or off");
 }

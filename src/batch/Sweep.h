@@ -70,6 +70,9 @@ std::vector<double> ParseMinutes(const std::string& text);           // "60,30" 
 std::vector<double> ParseTimeSteps(const std::string& text);         // 0.1 .. 20 ms
 std::vector<std::string> ParsePatterns(const std::string& text);     // canonical names
 TShard ParseShard(const std::string& text);                          // "K/N"
+// "pack" (nullopt: the pack's per-source maximum) or amperes, at least 1.
+std::optional<double> ParseILimitMax(const std::string& text);
+bool ParseCurve(const std::string& text);                            // "on" or "off"
 
 // The pattern pages a case can select: canonical name and the page's control name.
 struct TPatternPage {
@@ -83,5 +86,6 @@ std::string PatternControl(const std::string& name);
 // Largest time step and session length a case may ask for.
 inline constexpr double kMinDtMs = 0.1, kMaxDtMs = 20;
 inline constexpr double kMaxMinutes = 7 * 24 * 60;
+inline constexpr double kMaxILimitA = 100000;  // --i-limit-max: per source
 // More cases than this in one invocation is refused (split the sweep with --shard).
 inline constexpr int64_t kMaxCases = 100000;

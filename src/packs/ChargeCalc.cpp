@@ -41,11 +41,16 @@ TChargeCalcInput ChargeCalcInputOf(const TFormPreview& f) {
     in.ChemILimitMaxA = f.FChemILimitMaxA;
     in.ImaxLim = f.ImaxLim;
     in.RefAvgA = f.FrefAvgA;
-    in.SimT = f.FSimT;
-    in.SimSOC = f.FSimSOC;
-    in.SessionCount = f.FSessionCount;
-    in.SessionT = f.FSessionT;
-    in.SessionI = f.FSessionI;
+    // A run made with another pack is no run of this one: it is neither measured nor scored
+    // here (a run's trace filled by hand, with no run recorded, counts as this pack's).
+    if (!f.FRunScope.Recorded || RunOfPack(f.FRunScope, f.FActivePack)) {
+        in.SimT = f.FSimT;
+        in.SimSOC = f.FSimSOC;
+        in.SessionCount = f.FSessionCount;
+        in.SessionT = f.FSessionT;
+        in.SessionI = f.FSessionI;
+    }
+    in.Run = f.FRunScope;
     in.MegaCRate = f.FMegaCRate;
     in.CcCvPageShown = f.PcParams && f.CC_CV && f.PcParams->ActivePage() == f.CC_CV;
     return in;

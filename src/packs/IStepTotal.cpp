@@ -1,5 +1,6 @@
 // Total target current of the enabled sources: the value the one-step current schedule
 // ("0,0; 0.3,<total>") holds after the first 0.3 minutes.
+#include <algorithm>
 #include <numeric>
 
 #include "app/TFormPreview.h"
@@ -18,14 +19,16 @@ double TFormPreview::CalcIStepTotal(int nAct) {
         if (ImaxLim > 1e-9 && scMax > ImaxLim) scMax = ImaxLim;
         return (scMin + lutAvg * (scMax - scMin)) * nAct;
     }
-    // Otherwise the mean of the previewed pattern, per source.
-    if (FrefAvgA > 1e-9) return FrefAvgA * nAct;
-    // Without a preview: 70 % of the per-source CC current of the pack.
+    // With a pack: 70 % of its per-source CC current. The previewed pattern's mean counts when
+    // it asks for more; a pattern drawn at a few amperes must not keep a pack from charging.
+    double packTotal = 0;
     if (FPackLoaded) {
         const double iBase = FChemImax > 0 ? FChemImax : PackPeakCurrentPerSourceA(FActivePack, nAct);
-        return 0.7 * iBase * nAct;
+        packTotal = 0.7 * iBase * nAct;
     }
-    return 0;
+    // Otherwise the mean of the previewed pattern, per source.
+    if (FrefAvgA > 1e-9) return std::max(FrefAvgA * nAct, packTotal);
+    return packTotal;
 }
 
 void TFormPreview::WriteIStep(int nAct) {

@@ -123,8 +123,10 @@ void TFormPreview::btnApplyPackClick() {
     }
     ScaleTemplateToPack(*this, nAct);
 
-    // The charging mode sets its phases, limits and pattern for the new pack.
+    // The charging mode sets its phases, limits and pattern for the new pack; "I Limit Max (A)"
+    // then shows what the pack allows per source (unless the user typed a limit).
     if (cbWQCMode) ApplyWQCMode(cbWQCMode->ItemIndex());
+    ShowPackClampMax();
 }
 
 void TFormPreview::ApplyBMSDurationLimits() {
@@ -150,8 +152,8 @@ void TFormPreview::ApplyBMSDurationLimits() {
 
     WriteIStep(ActivePSCount());
 
+    std::string verdict;
     if (FPackLoaded) {
-        std::string verdict;
         if (bSafe > durMs)
             verdict = Format("! BMS: Duration %.0fms < safe %.0fms -- suggest Scale Max <= %.0fA (%.1fC)", durMs, bSafe,
                              suggestedPeak, effC);
@@ -159,10 +161,10 @@ void TFormPreview::ApplyBMSDurationLimits() {
             verdict = Format("! BMS: C-rate %.1fC > max %.1fC -- BMS may see peak!", FMegaCRate, bMaxC);
         else
             verdict = Format("OK BMS OK: Duration %.0fms >= %.0fms", durMs, bSafe);
-        if (LblI_Limit_Max)
-            LblI_Limit_Max->SetCaption(
-                Format("I-max: %.0fA  |  %s", EditF(EdLUTMax, 82), verdict));
+        verdict = Format("I-max: %.0fA  |  %s", EditF(EdLUTMax, 82), verdict);
     }
 
     if (cbWQCMode) ApplyWQCMode(cbWQCMode->ItemIndex());
+    // Shown last: the mode may rewrite the clamp edit, which gives the label its name back.
+    if (!verdict.empty() && LblI_Limit_Max) LblI_Limit_Max->SetCaption(verdict);
 }

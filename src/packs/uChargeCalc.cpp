@@ -164,13 +164,16 @@ void SeiGrowth(const TChargeCalcInput& in, TChargeCalcResult& r) {
 
 void BusinessCase(const TChargeCalcInput& in, TChargeCalcResult& r) {
     MeasuredRun(in, r);
+    // The run's measured figures stand as they are; only a run that scores is the WQC side
+    // of the comparison.
+    const bool runBasis = r.hasRealData && r.runScored;
 
     r.iAvgCC = r.maxKW * 1000 / VoltageOr400(in.Pack);
     const double ref = LimitMagnitude(in.RefAvgA);
-    if (r.hasRealData && r.realAvgI > Fixed4()) r.iAvgWQC = r.realAvgI;
+    if (runBasis && r.realAvgI > Fixed4()) r.iAvgWQC = r.realAvgI;
     else if (ref > 1e-9) r.iAvgWQC = Fixed4(ref * in.NActive);
     else r.iAvgWQC = Fixed4(kWqcToCcCurrent * r.iAvgCC);
-    r.tWQC_sec = r.hasRealData ? r.realSimSec : r.tMC_min * 60;
+    r.tWQC_sec = runBasis ? r.realSimSec : r.tMC_min * 60;
     r.tCC_sec = r.tCC_min * 60;
 
     // Ohmic heat and what it costs in efficiency and CO2.
@@ -185,7 +188,7 @@ void BusinessCase(const TChargeCalcInput& in, TChargeCalcResult& r) {
     r.co2SavedKg = kCO2KgPerKWh * r.energySavedKWh;
 
     // The grid gives its fixed draw for the session; the storage covers the rest.
-    const double tForBESS = r.hasRealData ? r.realSimMin : r.tMC_min;
+    const double tForBESS = runBasis ? r.realSimMin : r.tMC_min;
     r.gridKWhReal = kGridKW * tForBESS / 60;
     r.bessKWhReal = std::max(0.0, r.kWhNeeded - r.gridKWhReal);
     r.gridShareKWh = std::min(r.gridKWhReal, r.kWhNeeded);
@@ -196,9 +199,11 @@ void BusinessCase(const TChargeCalcInput& in, TChargeCalcResult& r) {
     r.gridPeakWQC = kGridKW;
     r.gridPeakSavingPct = std::max(0.0, (1 - kGridKW / r.maxKW) * 100);
 
-    r.tSim_min = r.hasRealData ? r.realSimMin : r.tMC_min;
+    r.tSim_min = runBasis ? r.realSimMin : r.tMC_min;
     r.timeSavedMin = std::max(0.0, r.tStd_min - r.tSim_min);
     r.timeSavedYearHr = r.timeSavedMin * kSessionsPerYear / 60;
+    r.timeLostMin = std::max(0.0, r.tSim_min - r.tStd_min);
+    r.timeLostYearHr = r.timeLostMin * kSessionsPerYear / 60;
     r.vsStdPct = std::fabs(1 - r.tSim_min / std::max(r.tStd_min, 0.001)) * 100;
     r.vsStdFaster = r.tStd_min >= r.tSim_min;
 
@@ -266,10 +271,14 @@ TChargeCalcResult CalcChargeTime(const TChargeCalcInput& inRaw) {
     const double simSOC = LimitMagnitude(in.SimSOC);
     const double chargeSec = MeasuredChargeSeconds(in);
     const bool simSOCReached = simSOC * 100 >= r.targetSOC - 1;
+    const double psiEstimate = r.psi_MC;
+    const double tEstimate_min = r.psi_MC > 0 ? r.tStd_min / r.psi_MC : r.tStd_min;
     r.hasRealSim = in.SessionCount >= 100 && simT > 60 && simSOCReached;
     if (r.hasRealSim) r.tMC_min = std::max(chargeSec / 60, 0.1);
-    else r.tMC_min = r.psi_MC > 0 ? r.tStd_min / r.psi_MC : r.tStd_min;
+    else r.tMC_min = tEstimate_min;
     if (r.hasRealSim && r.tMC_min > 0) r.psi_MC = r.tStd_min / r.tMC_min;
+    r.runScored = RunScores(in.Run, in.Pack, r.initSOC, r.targetSOC);
+    r.runReason = RunScopeReason(in.Run, in.Pack, r.initSOC, r.targetSOC, simSOC * 100);
 
     // E. Pulse stress: RMS ratio^1.4 times the mode, slew, phase and thermal factors.
     r.stressS = std::pow(2.5, 1.4) * 0.93 * 0.97 * 0.94 * 0.9;
@@ -278,10 +287,17 @@ TChargeCalcResult CalcChargeTime(const TChargeCalcInput& inRaw) {
 
     // F. Session length for the next run.
     r.sessionMinutes = in.CcCvPageShown ? r.tStd_min : r.tMC_min;
+    // A run that came close but did not reach its target over this window sets the session
+    // length, but its time is no charge time to compare: the speed stays the estimate.
+    if (!r.runScored) {
+        r.tMC_min = tEstimate_min;
+        r.psi_MC = psiEstimate;
+    }
 
-    // H. Second run check (95 % of the target is enough) and the WQC section.
+    // H. Second run check and the WQC section: only a run that reached its target over this
+    // window shows its own time.
     const double targSOC2 = LimitMagnitude(in.TargetSOCPct) / 100;
-    r.hasActualSim = in.SessionCount >= 50 && simT > 30 && simSOC >= 0.95 * targSOC2;
+    r.hasActualSim = in.SessionCount >= 50 && simT > 30 && simSOC >= 0.95 * targSOC2 && r.runScored;
     if (r.hasActualSim) {
         r.tMC_min = chargeSec / 60;
         r.psi_MC = r.tMC_min > 0 ? r.tStd_min / r.tMC_min : 1;
@@ -297,6 +313,7 @@ TChargeCalcResult CalcChargeTime(const TChargeCalcInput& inRaw) {
     }
     if (!r.hasActualSim && in.Mode == 2 && HasTable(in)) r.Cycle = CycleAnalysis(in, r);
     r.wqcTimeSaved_min = std::max(0.0, r.tStd_min - r.tMC_min);
+    r.wqcTimeLost_min = std::max(0.0, r.tMC_min - r.tStd_min);
 
     // J. Business case.
     BusinessCase(in, r);

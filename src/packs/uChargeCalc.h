@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Fixed4.h"
+#include "packs/uRunScope.h"
 #include "packs/uVehiclePackJson.h"
 
 struct TChargeCalcInput {
@@ -33,6 +34,9 @@ struct TChargeCalcInput {
     std::span<const double> SessionT, SessionI;
     double MegaCRate = 1;
     bool CcCvPageShown = false;  // the CC/CV pattern page is the one shown
+    // The run the figures above come from: its time and ageing are set against the baseline
+    // only when it reached its target over this window with this pack (RunScores).
+    TRunScope Run;
 };
 
 enum class TChargeCalcStatus { Ok, NoPack, NoPackKWh, TargetNotAboveInit };
@@ -72,9 +76,14 @@ struct TChargeCalcResult {
     bool faster = true;
     bool slowerThanCcCv = false;  // measured and psi_MC < 1: the power advice is shown
     double wqcAvgKW = 0, equivalentTotalA = 0;
-    double wqcTimeSaved_min = 0;
+    double wqcTimeSaved_min = 0, wqcTimeLost_min = 0;
     TCycleAnalysis Cycle;
     double stressS = 0, sMax = 0, gridKW = 0;
+
+    // The run reached its target over this window with this pack: its time and ageing are
+    // compared with CC/CV. Otherwise the comparison is the estimate, and runReason says why.
+    bool runScored = false;
+    std::string runReason;
 
     // Business case.
     bool hasRealData = false;
@@ -94,6 +103,7 @@ struct TChargeCalcResult {
     double cycleGainPct = 0;
     double gridPeakDirect = 0, gridPeakWQC = 0, gridPeakSavingPct = 0;
     double tSim_min = 0, timeSavedMin = 0, timeSavedYearHr = 0;
+    double timeLostMin = 0, timeLostYearHr = 0;  // slower than CC/CV
     double vsStdPct = 0;  // measured (or estimated) WQC time against CC/CV, %
     bool vsStdFaster = true;
     int nPS = 4;

@@ -93,11 +93,14 @@ std::string TVehiclePack::BmsWarning(double PeriodMs, double CRate) const {
     const bool crateWarn = CRate > BmsMaxCRate && BmsMaxCRate > 0;
     if (!periodWarn && !crateWarn) return "";
 
+    // A figure the pack does not have is not a limit of 0.
+    const std::string tau = BmsTauMs > 0 ? Format("~%.0f ms", BmsTauMs) : std::string("n/a");
+    const std::string maxC = BmsMaxCRate > 0 ? Format("%.1fC", BmsMaxCRate) : std::string("n/a");
     std::string s = "! BMS WARNING - " + Make + " (" + BmsSource + ")\r\n";
-    s += Format("BMS tau ~%.0f ms  /  Max AC C-rate: %.1fC", BmsTauMs, BmsMaxCRate) + "\r\n";
+    s += "BMS tau " + tau + "  /  Max AC C-rate: " + maxC + "\r\n";
     if (crateWarn) s += Format("! C-rate %.1fC > BMS max %.1fC - BMS may see peak current!\r\n", CRate, BmsMaxCRate);
     if (periodWarn) s += Format("! Duration %.0fms < safe %.0fms (3x tau) - increase period!\r\n", PeriodMs, safePeriod);
-    s += Format("-> Safe operation: Duration >= %.0fms, C-rate <= %.1fC", safePeriod, BmsMaxCRate);
+    s += Format("-> Safe operation: Duration >= %.0fms, C-rate <= ", safePeriod) + maxC;
     return s;
 }
 

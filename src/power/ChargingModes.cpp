@@ -31,9 +31,10 @@ void ShowMegaC(TFormPreview& f, bool show) {
     if (f.edtMegaC) f.edtMegaC->SetVisible(show);
 }
 
-void SetLimitCaptions(TFormPreview& f, const std::string& minText, double maxA) {
+// The lower limit's label shows the mode's limit; "I Limit Max (A)" keeps its name, and its
+// edit the pack's figure (ShowPackClampMax), which is what a run takes.
+void SetLimitCaptions(TFormPreview& f, const std::string& minText) {
     if (f.lblI_Limit_min) f.lblI_Limit_min->SetCaption(minText);
-    if (f.LblI_Limit_Max) f.LblI_Limit_Max->SetCaption(Format("I-max: %.0fA", maxA));
 }
 
 void SetStatus(TFormPreview& f, const std::string& text) {
@@ -54,7 +55,7 @@ void ApplyPulsedMode(TFormPreview& f) {
         const double iCC = ModeCCCurrent(f);
         f.IminLim = Fixed4(iCC * 0.64).ToDouble();
         f.ImaxLim = iCC / 0.64;
-        SetLimitCaptions(f, Format("I-min: %.0fA", f.IminLim), f.ImaxLim);
+        SetLimitCaptions(f, Format("I-min: %.0fA", f.IminLim));
     }
     // The doubled percent sign is part of the text the user sees.
     SetStatus(f, "WQC Pulsed (Mega Charge): battery sees sine wave | Phase 0/5/10/15%%");
@@ -67,7 +68,7 @@ void ApplyGridDecouplingMode(TFormPreview& f) {
         const double iCC = ModeCCCurrent(f);
         f.ImaxLim = iCC;
         f.IminLim = 0;
-        SetLimitCaptions(f, "I-min: 0A", iCC);
+        SetLimitCaptions(f, "I-min: 0A");
     }
     SetStatus(f, "Grid Decoupling: Total=DC flat | Phase 0/25/50/75%% | Grid 100kW sabit");
 }
@@ -103,8 +104,10 @@ std::string MegaChargeStatus(const TVehiclePack& pack, double iMin, double iMax,
         iMax, megaC, 4, expMin, ccMin);
     const std::string warning = pack.BmsWarning(cycleMs, megaC);
     if (!warning.empty()) return msg + "\r\n" + "\r\n" + warning;
+    // Figures the pack does not have read "n/a", not 0 ms.
+    const auto ms = [](double v) { return v > 0 ? Format("%.0fms", v) : std::string("n/a"); };
     return msg + "\r\n" +
-           Format("OK BMS OK: period %.0fms >= safe %.0fms (tau=%.0fms)", cycleMs, pack.WqcSafePeriodMs, pack.BmsTauMs);
+           Format("OK BMS OK: period %.0fms >= safe %s (tau=%s)", cycleMs, ms(pack.WqcSafePeriodMs), ms(pack.BmsTauMs));
 }
 
 // Aggressive: all sources pulse in step at a raised C-rate, on a trapezoid unless the
@@ -125,7 +128,7 @@ void ApplyMegaChargeMode(TFormPreview& f) {
     f.IminLim = f.FChemILimitMinA > 0 ? f.FChemILimitMinA : f.FChemImin;
     EditPut(f.EdLUTMax, "0.#", iMax);
     EditPut(f.EdLUTMin, "0.#", f.IminLim);
-    SetLimitCaptions(f, Format("I-min: %.0fA", f.IminLim), iMax);
+    SetLimitCaptions(f, Format("I-min: %.0fA", f.IminLim));
     f.WriteIStep(4);
     f.DrawReferenceWave();
 
@@ -140,11 +143,13 @@ void ApplyMegaChargeMode(TFormPreview& f) {
 void TFormPreview::ApplyWQCMode(int Mode) {
     if (cbWQCMode) cbWQCMode->SetItemIndex(Mode);
     switch (Mode) {
-        case 0: return ApplyPulsedMode(*this);
-        case 1: return ApplyGridDecouplingMode(*this);
-        case 2: return ApplyMegaChargeMode(*this);
-        default: return;
+        case 0: ApplyPulsedMode(*this); break;
+        case 1: ApplyGridDecouplingMode(*this); break;
+        case 2: ApplyMegaChargeMode(*this); break;
+        default: break;
     }
+    // The aggressive mode's C-rate is part of the pack's figure.
+    ShowPackClampMax();
 }
 
 void TFormPreview::cbWQCModeChange() {
@@ -162,4 +167,5 @@ void TFormPreview::edtMegaCChange() {
     const double base = FChemILimitMaxA > 0 ? FChemILimitMaxA : PackPeakCurrentPerSourceA(FActivePack, n);
     ImaxLim = base * FMegaCRate;
     WriteIStep(n);
+    ShowPackClampMax();
 }

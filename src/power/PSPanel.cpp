@@ -68,10 +68,30 @@ std::array<TPSConfig, MAX_PS> TFormPreview::ReadPSConfigFromUI() const {
 }
 
 void TFormPreview::EdClampMaxChange() {
-    LblI_Limit_Max->SetCaption(Format("I-max: %sA", Trim(EdClampMax->Text())));
+    // The label keeps the one name the limit goes by (the edit beside it shows the value).
+    LblI_Limit_Max->SetCaption("I Limit Max (A)");
     ImaxLim = SafeStrToF(EdClampMax->Text(), ImaxLim);
     InvalidateCharts();
     ApplyFixedAxes();
+}
+
+double TFormPreview::PackClampMaxA() const {
+    if (!FPackLoaded || !(FChemILimitMaxA > 0 || FActivePack.EstMaxKW > 0)) return 0;
+    double a = FChemILimitMaxA > 0 ? FChemILimitMaxA : PackPeakCurrentPerSourceA(FActivePack, ActivePSCount());
+    if (cbWQCMode && cbWQCMode->ItemIndex() == 2) a *= FMegaCRate;
+    return a;
+}
+
+void TFormPreview::ShowPackClampMax() {
+    if (FClampMaxTyped || !EdClampMax) return;
+    const double a = PackClampMaxA();
+    if (a > 0) EdClampMax->SetText(FormatFloat("0.#", a));
+}
+
+void TFormPreview::EdClampMaxTyped() {
+    // Below 1 A Start uses the pack's figure anyway; the next pack, mode or source change
+    // writes it back into the edit.
+    FClampMaxTyped = SafeStrToF(EdClampMax->Text(), 0) >= 1;
 }
 
 void TFormPreview::EdClampMinChange() {

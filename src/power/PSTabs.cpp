@@ -37,4 +37,7 @@ void TFormPreview::UpdatePSTabColors() {
     if (PageControlPS) PageControlPS->RepaintTabs();
 }
 
-void TFormPreview::cbPSEnableClick() { UpdatePSTabColors(); }
+void TFormPreview::cbPSEnableClick() {
+    UpdatePSTabColors();
+    ShowPackClampMax();  // the pack's maximum per source follows the number of sources on
+}

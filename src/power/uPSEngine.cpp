@@ -177,6 +177,21 @@ void TPSEngine::PeekBlock(const double* p, int n, double* totalI, double* totalV
     }
 }
 
+double TPSEngine::LimitPeekedTotal(int j, double maxTotalA, double& totalI, double& totalV) {
+    if (j < 0 || j >= FBlockN || !(totalI > maxTotalA)) return 1;
+    const double f = maxTotalA > 0 ? maxTotalA / totalI : 0.0;
+    double sumI = 0, sumV = 0;
+    for (int i = 0; i < MAX_PS; ++i) {  // summed in the order of the step
+        double& I = FBlockI[i][j];
+        I *= f;
+        sumI += I;
+        sumV += SourceVoltage(FCfg[size_t(i)], I);
+    }
+    totalI = sumI;
+    totalV = sumV / MAX_PS;
+    return f;
+}
+
 void TPSEngine::CommitBlock(int m) {
     m = std::clamp(m, 0, FBlockN);
     FBlockN = 0;

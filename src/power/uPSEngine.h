@@ -89,6 +89,10 @@ public:
     double PeekedCurrent(int i, int j) const {
         return FFifoCap > 0 && i >= 0 && i < MAX_PS && j >= 0 && j < FBlockN ? FBlockI[i][j] : 0.0;
     }
+    // Holds step j of the peeked block to a total current of at most maxTotalA: every source's
+    // current is scaled by the same factor, so each keeps its share of the total. totalI and
+    // totalV receive the step's new total and mean voltage. Returns the factor (1: untouched).
+    double LimitPeekedTotal(int j, double maxTotalA, double& totalI, double& totalV);
 
     // Recent history of one source (PSIdx 0..3) or of the total, oldest first: every held sample
     // whose time is at or after TimeSec() - WindowSec. An index out of range gives empty arrays.

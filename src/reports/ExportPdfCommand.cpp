@@ -29,11 +29,15 @@ TReportInputs TFormPreview::GatherReportInputs() {
         in.Shares[i] = EditF(edPSShare[i], 25);
     }
     in.NActive = ActivePSCount();
-    in.SimT = FSimT;
-    in.SimSOC = FSimSOC;
-    in.SessionCount = FSessionCount;
-    in.SessionT = FSessionT;
-    in.SessionI = FSessionI;
+    // A run made with another pack is not reported as this pack's.
+    if (!FRunScope.Recorded || RunOfPack(FRunScope, FActivePack)) {
+        in.SimT = FSimT;
+        in.SimSOC = FSimSOC;
+        in.SessionCount = FSessionCount;
+        in.SessionT = FSessionT;
+        in.SessionI = FSessionI;
+    }
+    in.Run = FRunScope;
     in.ChemValid = FChemValid;
     in.ChemLUT = FChemLUT;
     in.ChemImin = FChemImin;

@@ -36,6 +36,8 @@ TReportTimes ReportChargeTimes(double kWhNeeded, double maxKW, double megaCRate,
     t.psiMC = t.tWQC_min > 0 ? t.tStd_min / t.tWQC_min : 1;
     t.TimeSavedMin = std::max(t.tStd_min - t.tWQC_min, 0.0);
     t.AnnualHrs = t.TimeSavedMin * kSessionsPerYear / 60;
+    t.TimeLostMin = std::max(t.tWQC_min - t.tStd_min, 0.0);
+    t.AnnualLostHrs = t.TimeLostMin * kSessionsPerYear / 60;
     return t;
 }
 
@@ -137,18 +139,25 @@ TDistPdfMetrics ComputeReportMetrics(const TReportInputs& in) {
     m.GridSavingPct = ReportGridSavingPct(m.MaxKW);
 
     const TReportRun run = ReportRunFigures(in, m.PackKWh);
-    const TReportTimes t = ReportChargeTimes(m.KWhNeeded, m.MaxKW, in.MegaCRate, run);
+    // The comparison takes the run's time and current only from a run that scores; the
+    // measured figures themselves are reported either way.
+    TReportRun basis = run;
+    basis.HasRealSim = run.HasRealSim && RunScores(in.Run, p, in.InitSOC, in.TargetSOC);
+    const TReportTimes t = ReportChargeTimes(m.KWhNeeded, m.MaxKW, in.MegaCRate, basis);
     m.tStd_min = m.tCC_min = t.tStd_min;
     m.tWQC_min = t.tWQC_min;
     m.psiMC = t.psiMC;
     m.TimeSavedMin = t.TimeSavedMin;
     m.AnnualHrs = t.AnnualHrs;
+    m.TimeLostMin = t.TimeLostMin;
+    m.AnnualLostHrs = t.AnnualLostHrs;
     m.HasRealSim = run.HasRealSim;
+    m.RunScored = basis.HasRealSim;
     m.RealAvgI = run.RealAvgI;
     m.RealPeakI = run.RealPeakI;
     m.RealEnergyKWh = run.RealEnergyKWh;
 
-    const TReportOhmic o = ReportOhmicModel(m.MaxKW, m.NominalV, m.KWhNeeded, t, run);
+    const TReportOhmic o = ReportOhmicModel(m.MaxKW, m.NominalV, m.KWhNeeded, t, basis);
     m.HeatCC_kJ = o.HeatCC_kJ;
     m.HeatWQC_kJ = o.HeatWQC_kJ;
     m.EtaCC = o.EtaCC;
@@ -177,7 +186,7 @@ TDistPdfMetrics ComputeReportMetrics(const TReportInputs& in) {
         ca.KWhNeeded = m.KWhNeeded;
         ca.PackV = m.NominalV;
         ca.NActive = in.NActive;
-        ca.HasRealSim = run.HasRealSim;
+        ca.HasRealSim = basis.HasRealSim;
         ca.tWQC_min = m.tWQC_min;
         double dur = 0;
         m.CycleAnalysis = ReportCycleAnalysis(ca, dur);

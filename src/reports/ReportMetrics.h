@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "packs/uRunScope.h"
 #include "packs/uVehiclePackJson.h"
 #include "reports/uPdfExportDist.h"
 
@@ -44,6 +45,9 @@ struct TReportInputs {
     double ChemImin = 0, ChemImax = 0, ChemCycleMs = 0;
     std::string IStepText = "0,0; 0.3,156";
     TReportDateTime Now;
+    // The run's pack, window and end: its time and ageing are compared with CC/CV only when it
+    // reached its target over this window (RunScores); otherwise those figures are estimates.
+    TRunScope Run;
 };
 
 // The finished run as the report sees it: a run counts once it holds 10 samples and more
@@ -57,6 +61,7 @@ TReportRun ReportRunFigures(const TReportInputs& in, double packKWh);
 
 struct TReportTimes {
     double tStd_min = 0, tWQC_min = 0, psiMC = 1, TimeSavedMin = 0, AnnualHrs = 0;
+    double TimeLostMin = 0, AnnualLostHrs = 0;
 };
 // CC/CV at the pack's peak power (11 min without one); WQC from the run, else CC/CV divided
 // by the C-rate multiplier.

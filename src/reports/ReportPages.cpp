@@ -2,6 +2,7 @@
 // Coordinates are PDF points on an A4 page (595 x 842), origin bottom left, text at its
 // baseline.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -106,8 +107,11 @@ std::vector<TRow> BusinessRows(const TDistPdfMetrics& m) {
     const bool lessGrid = m.KWhNeeded > m.GridKWh;
     rows.push_back({"Grid energy", FF1(m.KWhNeeded) + " kWh", FF1(m.GridKWh) + " kWh",
                     lessGrid ? "-" + FF1(m.KWhNeeded - m.GridKWh) + " kWh from grid" : "BESS supplements", lessGrid});
-    rows.push_back({"SEI layer growth", "Reference (1.00x)", "~" + FF0(m.SEIReduction) + "% less",
-                    "~+" + FF0(m.CycleGain) + "% cycle life", true});
+    // Less or more growth, and the cycle life's sign, as the figures have them.
+    const bool seiLess = m.SEIReduction >= 0;
+    rows.push_back({"SEI layer growth", "Reference (1.00x)",
+                    "~" + FF0(std::fabs(m.SEIReduction)) + (seiLess ? "% less" : "% more"),
+                    (seiLess ? "~+" : "~-") + FF0(std::fabs(m.CycleGain)) + "% cycle life", seiLess});
     rows.push_back({"Charge efficiency", FF1(100 * m.EtaCC) + "%", FF1(100 * m.EtaWQC) + "%",
                     "+" + FF1(100 * (m.EtaWQC - m.EtaCC)) + "% eff", m.EtaWQC > m.EtaCC});
     const double H = std::max(m.HeatCC_kJ, 1.0);
@@ -248,11 +252,19 @@ TPdfContent ReportPage1(const TDistPdfMetrics& m, const TReportImages& im) {
     TxB(c, "CHARGING SPEED", 28, kBoxTitleY, 7);
     Black(c);
     Tx(c, "CC/CV baseline:  " + FF1(m.tStd_min) + " min", 28, 409, 7);
-    Tx(c, FormatInv("WQC %s:      %s min", m.HasRealSim ? "actual" : "estimate", FF1(m.tWQC_min)), 28, 397, 7);
+    // "actual" only for a run that reached its target over this window; any other run's time
+    // is no charge time for it.
+    Tx(c, FormatInv("WQC %s:      %s min", m.RunScored ? "actual" : "estimate", FF1(m.tWQC_min)), 28, 397, 7);
     if (m.TimeSavedMin > 0) {
         Green(c);
         TxB(c, "Saved: " + FF1(m.TimeSavedMin) + " min/session", 28, 385, 7);
         TxB(c, "Annual: " + FF1(m.AnnualHrs) + " hrs/yr", 28, 373, 7);
+        Black(c);
+    } else if (m.tWQC_min > 1.02 * m.tStd_min) {
+        // Time lost shows as lost, in the place of the saving.
+        SetC(c, 0.8, 0.1, 0.1);
+        TxB(c, "Lost: " + FF1(m.TimeLostMin) + " min/session", 28, 385, 7);
+        TxB(c, "Annual: " + FF1(m.AnnualLostHrs) + " hrs/yr lost", 28, 373, 7);
         Black(c);
     } else {
         SetC(c, 0.6, 0.6, 0.6);
@@ -280,9 +292,16 @@ TPdfContent ReportPage1(const TDistPdfMetrics& m, const TReportImages& im) {
     c.emplace_back("0.894 0.114 0.114 rg");
     TxB(c, "BATTERY HEALTH", 378, kBoxTitleY, 7);
     Black(c);
-    Tx(c, "SEI reduction: ~" + FF0(m.SEIReduction) + "%", 378, 409, 7);
-    Green(c);
-    TxB(c, "Cycle life: +" + FF0(m.CycleGain) + "%", 378, 397, 7);
+    if (m.SEIReduction >= 0) {
+        Tx(c, "SEI reduction: ~" + FF0(m.SEIReduction) + "%", 378, 409, 7);
+        Green(c);
+        TxB(c, "Cycle life: +" + FF0(m.CycleGain) + "%", 378, 397, 7);
+    } else {
+        // More growth than CC/CV: said as such, and not in green.
+        Tx(c, "SEI growth: ~" + FF0(-m.SEIReduction) + "% more", 378, 409, 7);
+        SetC(c, 0.8, 0.1, 0.1);
+        TxB(c, "Cycle life: -" + FF0(-m.CycleGain) + "%", 378, 397, 7);
+    }
     Black(c);
     Tx(c, "Charge eff: " + FF1(100 * m.EtaWQC) + "% (WQC)", 378, 385, 7);
     Tx(c, "           " + FF1(100 * m.EtaCC) + "% (CC/CV)", 378, 373, 7);

@@ -34,10 +34,12 @@ struct TDistPdfMetrics {
     double GridDrawKW = 0, VehicleRcvKW = 0, GridSavingPct = 0;
     double tStd_min = 0, tCC_min = 0, tWQC_min = 0, psiMC = 0;
     bool HasRealSim = false;
+    bool RunScored = false;  // the run reached its target over this window: tWQC_min is its time
     double SEIReduction = 0, CycleGain = 0, EtaCC = 0, EtaWQC = 0;
     double HeatCC_kJ = 0, HeatWQC_kJ = 0;
     double BessKWh = 0, GridKWh = 0, Co2Saved_g = 0, EnergySavedKWh = 0;
     double TimeSavedMin = 0, AnnualHrs = 0;
+    double TimeLostMin = 0, AnnualLostHrs = 0;  // slower than CC/CV
     double RealAvgI = 0, RealPeakI = 0, RealEnergyKWh = 0;
     double StressS = 0;
     std::string IStepText;

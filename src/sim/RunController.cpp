@@ -13,6 +13,7 @@
 #include "docs/uCalJson.h"
 #include "docs/uDefaultsJson.h"
 #include "docs/uPatternJson.h"
+#include "packs/uChargeCurveModel.h"
 #include "sim/RunStatus.h"
 #include "sim/uPatternEngine.h"
 #include "sim/uSessionLength.h"
@@ -131,7 +132,7 @@ void TFormPreview::PrepareRunStart() {
     FCmdLag.FPrevIOut = 0;
     FCmdLag.FPrevIOutT = 0;
     DrawReferenceWave();
-    if (!Trim(EdClampMax->Text()).empty()) LblI_Limit_Max->SetCaption(Format("I-max: %sA", Trim(EdClampMax->Text())));
+    // "I Limit Max (A)" keeps its name; its value is in the edit.
     if (!Trim(EdClampMin->Text()).empty()) lblI_Limit_min->SetCaption(Format("I-min: %sA", Trim(EdClampMin->Text())));
     ImaxLim = EditF(EdClampMax, ImaxLim);
     IminLim = EditF(EdClampMin, IminLim);
@@ -149,7 +150,14 @@ double TFormPreview::EstimateRunLengthFromUI() {
     in.TemplateMean = FChemValid;
     in.RefAvgA = FrefAvgA;
     in.TemplateImaxA = FChemImax;
-    const double secs = EstimateSessionSecs(in);
+    double secs = EstimateSessionSecs(in);
+    // A run that keeps to the charge curve cannot be quicker than the curve: the estimate's
+    // margin of one half over the curve's own time.
+    if (chkFollowCurve && chkFollowCurve->Checked()) {
+        const TCurveTime ct = CurveTime(PackChargeCurve(FActivePack).Points, FActivePack.UsableKWh,
+                                        EditF(edInitSOC, 20), EditF(edTargetSOC, 80));
+        if (ct.Finite()) secs = std::max(secs, ct.Minutes * 60 * 1.5);
+    }
     EdTotalMs->SetText(FormatFloat("0.#", secs / 60.0));
     return secs;
 }
@@ -189,15 +197,10 @@ void TFormPreview::ReplacePreviousRun(TRunDocuments&& docs, double packSecs) {
 
 void TFormPreview::ApplyRunLimits() {
     if (FPackLoaded && (FChemILimitMaxA > 0 || FActivePack.EstMaxKW > 0)) {
-        const int nAct = ActivePSCount();
         const double V = PackVoltageOr400(FActivePack);
-        const double perPSmax = FChemILimitMaxA > 0 ? FChemILimitMaxA : PackPeakCurrentPerSourceA(FActivePack, nAct);
         ImaxLim = EditF(EdClampMax, 0);
         IminLim = EditF(EdClampMin, 0);
-        if (ImaxLim < 1) {
-            ImaxLim = perPSmax;
-            if (cbWQCMode && cbWQCMode->ItemIndex() == 2) ImaxLim *= FMegaCRate;
-        }
+        if (ImaxLim < 1) ImaxLim = PackClampMaxA();
         for (TChart* ch : {chPS1, chPS2, chPS3, chPS4})
             if (ch) ch->RightAxis().SetMinMax(0.925 * V, 1.025 * V);
         if (chTotal) {
@@ -234,9 +237,16 @@ void TFormPreview::StartRunEngine() {
     FSessionSOC.assign(SESSION_TRACE_LEN, 0.0);
     for (auto& v : FSessionPSI) v.assign(SESSION_TRACE_LEN, 0.0);
     FTargetReachedT = -1;
+    FCurveCutSteps = 0;
+    FCurveCutKW = -1;
     FTempC = EditF(edTempC, 25);
     FPeakTempC = FTempC;
     FSimSOC = std::clamp(EditF(edInitSOC, 20) / 100.0, 0.0, 1.0);
+    FRunScope = TRunScope{};
+    FRunScope.Recorded = true;
+    if (FPackLoaded) FRunScope.Pack = FActivePack;
+    FRunScope.InitSOCPct = std::clamp(EditF(edInitSOC, 20), 0.0, 100.0);
+    FRunScope.TargetSOCPct = EditF(edTargetSOC, 80);
 
     const double f = std::max(GetPatternFreqHzFromUI(), 0.001);
     FPSEngine = std::make_unique<TPSEngine>();
@@ -244,6 +254,7 @@ void TFormPreview::StartRunEngine() {
     FPSEngine->Init(1.0 / f, FDtSim, configs, kSourceHistorySec);
     FRunSync = TRunEngineSync{};  // the engine re-reads every setting at the first step
     ShowRunLimits(configs);
+    FRunLimitStatus = StatusBar ? StatusBar->SimpleText() : std::string();
 
     FIsRunning = true;
     FHasStepProc = true;
@@ -253,18 +264,25 @@ void TFormPreview::StartRunEngine() {
 void TFormPreview::SyncRunEngine() {
     RefreshTargetCache();
     TRunEngineSync& sync = FRunSync;
+    // The run charges the pack it started with, whatever is applied meanwhile.
+    const TVehiclePack& pack = FRunScope.Pack;
+    const bool socActive = FRunScope.Recorded && pack.UsableKWh > 0;
     if (sync.UiVersion != FUiVersion) {
         sync.UiVersion = FUiVersion;
         sync.AmbientC = EditF(edTempC, 25);
         sync.TargetSOC = EditF(edTargetSOC, 80) / 100.0;
+        FRunScope.TargetSOCPct = EditF(edTargetSOC, 80);
+        // The curve is built only when the box or a setting changes, never per step.
+        const bool follow = socActive && chkFollowCurve && chkFollowCurve->Checked();
+        FRunEngine.SetCurveLimit(follow ? TCurveLimit{PackChargeCurve(pack).Points, PackVoltageOr400(pack)}
+                                        : TCurveLimit{});
     }
     TSessionSettings s;
     s.DtSec = FDtSim;
     s.TotalSecs = FTotalSecs;
     s.AmbientC = sync.AmbientC;
     s.TargetSOC = sync.TargetSOC;
-    const bool socActive = FPackLoaded && FActivePack.UsableKWh > 0;
-    s.PackChargeAs = socActive ? PackTrackedChargeAs(FActivePack) : 0;
+    s.PackChargeAs = socActive ? PackTrackedChargeAs(pack) : 0;
     s.AlphaI = FAlphaI;
     s.ImaxLim = ImaxLim;
     FRunEngine.SetSettings(s);
@@ -302,6 +320,8 @@ void TFormPreview::StepSim(int StepsToRun) {
     st.TargetReachedT = FTargetReachedT;
     st.PeakTempC = FPeakTempC;
     st.Lag = FCmdLag;
+    st.CurveCutSteps = FCurveCutSteps;
+    st.CurveCutKW = FCurveCutKW;
     FRunEngine.Run(st, *FPSEngine, SessionTraceView(), StepsToRun);
     FSimT = st.T;
     FIout = st.IOut;
@@ -310,6 +330,9 @@ void TFormPreview::StepSim(int StepsToRun) {
     FTargetReachedT = st.TargetReachedT;
     FPeakTempC = st.PeakTempC;
     FCmdLag = st.Lag;
+    FCurveCutSteps = st.CurveCutSteps;
+    FCurveCutKW = st.CurveCutKW;
+    FRunScope.ReachedTarget = FTargetReachedT >= 0;
 }
 
 void TFormPreview::tmPlayTimer() {
@@ -327,6 +350,7 @@ void TFormPreview::tmPlayTimer() {
     lblDbg->SetCaption(Format("SimT=%.1f PSt=%.1f dt=%.3f steps=%d Phase2=%.0f", FSimT,
                               FPSEngine ? FPSEngine->TimeSec() : 0.0, FDtSim, steps, phase2));
     StepSim(steps);
+    if (FRunEngine.CurveLimit().On()) ShowCurveStatus();
     const uint64_t now = TheHost().TickCountMs();
     if (now - FLastUiTick >= 300) {
         UpdatePSCharts();
@@ -346,12 +370,14 @@ void TFormPreview::tmPlayTimer() {
 // figures of the finished run.
 void TFormPreview::ReportFinishedRun(bool stopped, bool showEnd) {
     if (showEnd) {
-        const bool socTracked = FPackLoaded && FActivePack.UsableKWh > 0;
+        const bool socTracked = FRunScope.Pack.UsableKWh > 0;
         const TRunEnd how = stopped               ? TRunEnd::Stopped
                             : FTargetReachedT >= 0 ? TRunEnd::TargetSoc
                                                    : TRunEnd::SessionTime;
         const double t = how == TRunEnd::TargetSoc ? FTargetReachedT : FSimT;
-        SetStatusText(RunEndText(how, socTracked, FSimSOC, EditF(edTargetSOC, 80) / 100.0, t));
+        const double steps = FDtSim > 0 ? std::max(t / FDtSim, 1.0) : 1.0;
+        SetStatusText(RunEndText(how, socTracked, FSimSOC, EditF(edTargetSOC, 80) / 100.0, t) +
+                      CurveShareText(std::min(double(FCurveCutSteps) / steps, 1.0)));
     }
     if (!FPackLoaded) return;
     if (!stopped || FSimT / 60.0 > 0.1) EdTotalMs->SetText(FormatFloat("0.#", FSimT / 60.0));
@@ -372,6 +398,7 @@ void TFormPreview::btnStopClick() {
 
 void TFormPreview::btnResetClick() {
     StopRun();
+    FRunScope = TRunScope{};
     FCmdLag.Reset();
     FSim.reset();
     ClearForNewRun();
@@ -381,6 +408,15 @@ void TFormPreview::btnResetClick() {
     ResetLiveViews();
     DrawReferenceWave();
     UpdateRunExportButton();
+}
+
+// While the curve cuts the current the status line says so, with the curve's power; once it
+// lets the sources through again, the line shows the run's limits as at Start. An edit's
+// message keeps the line until it is mended.
+void TFormPreview::ShowCurveStatus() {
+    if (FStatusEdit || !StatusBar) return;
+    const std::string text = FCurveCutKW >= 0 ? CurveLimitText(FCurveCutKW, FSimSOC) : FRunLimitStatus;
+    if (StatusBar->SimpleText() != text) SetStatusText(text);
 }
 
 void TFormPreview::ShowRunLimits(const std::array<TPSConfig, MAX_PS>& configs) {

@@ -1,5 +1,6 @@
 #include "sim/RunStatus.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/NumFormat.h"
@@ -18,10 +19,21 @@ std::string PackTail(const TRunLimits& L) {
 std::string RunLimitText(const TRunLimits& L) {
     if (L.TightestSource >= 0)
         return Format("Limited by PS%d I max (clamp) ", L.TightestSource + 1) + Amps(L.TightestA) + PackTail(L);
-    const bool belowPack = L.PackApplied && L.PackPerSourceA > 0 && L.RunMaxA < L.PackPerSourceA * (1 - 1e-9);
+    // The edit shows the pack's figure to a tenth of an ampere: that much below is no limit.
+    const bool belowPack = L.PackApplied && L.PackPerSourceA > 0 && L.RunMaxA < L.PackPerSourceA - 0.05;
     if (belowPack || !L.PackApplied)
         return "Limited by I Limit Max (A) " + Amps(L.RunMaxA) + " per source" + PackTail(L);
     return "Up to " + Amps(L.RunMaxA) + " per source" + PackTail(L);
+}
+
+std::string CurveLimitText(double curveKW, double soc) {
+    return Format("Limited by the vehicle's charge curve: %.0f kW at %.0f %% SOC", curveKW, soc * 100);
+}
+
+std::string CurveShareText(double share) {
+    if (!(share > 0)) return "";
+    // Any part at all reads as at least 1 %.
+    return Format("; the vehicle's charge curve limited %.0f %% of it", std::max(share * 100, 1.0));
 }
 
 std::string RunEndText(TRunEnd how, bool socTracked, double soc, double targetSoc, double simSeconds) {

@@ -14,6 +14,13 @@ struct TRunLimits {
 // "Limited by I Limit Max (A) 10 A per source; the pack allows 156 A" and its variants.
 std::string RunLimitText(const TRunLimits& L);
 
+// While the vehicle's charge curve holds the run below what the sources would deliver:
+// "Limited by the vehicle's charge curve: 152 kW at 58 % SOC" (SOC as a fraction).
+std::string CurveLimitText(double curveKW, double soc);
+// Added to the end of a run the curve held back for a share (0..1] of its steps:
+// "; the vehicle's charge curve limited 85 % of it". Empty for a share of 0.
+std::string CurveShareText(double share);
+
 enum class TRunEnd { SessionTime, TargetSoc, Stopped };
 
 // "Session time reached at SOC 26 % (target 80 %)", "Target SOC 80 % reached after 18.4 min",

@@ -61,7 +61,18 @@ void TSessionEngine::SetTargetLimits(double totalSecs, double iminLim, double im
     FTarget.Settings.ImaxLim = imaxLim;
 }
 
+void TSessionEngine::SetCurveLimit(const TCurveLimit& c) {
+    if (!(c == FCurve)) FCurve = c;
+}
+
 int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTraceView& tr, int steps) {
+    // The curve limits the charge: without charge tracking there is nothing to follow.
+    if (FCurve.On() && FSet.PackChargeAs > 0) return RunSteps<true>(st, sources, tr, steps);
+    return RunSteps<false>(st, sources, tr, steps);
+}
+
+template <bool FollowCurve>
+int TSessionEngine::RunSteps(TSessionState& st, TPSEngine& sources, const TSessionTraceView& tr, int steps) {
     const TSessionSettings s = FSet;
     // The stages after the lag read only these; as locals they stay in registers, where the
     // trace stores (through double pointers) would otherwise force them to be re-read.
@@ -93,6 +104,10 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
     const double invImax = s.ImaxLim > 1e-9 ? 1.0 / s.ImaxLim : 0.0;
     const double heatGain = s.R_Ohm * s.Rth_KperW;
     const double thermalStep = s.DtSec / FTauTh;
+
+    const double ampsPerKW = FollowCurve ? 1000.0 / FCurve.Volts : 0.0;
+    int64_t curveCut = st.CurveCutSteps;
+    double curveCutKW = st.CurveCutKW;
 
     // Locals rather than members in the loop: the compiler keeps them in registers.
     double t = st.T, iOut = st.IOut, temp = st.TempC, soc = st.SOC, peak = st.PeakTempC;
@@ -126,18 +141,33 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
             const double iCmd = TargetAfterLagged(lagged, gb[j], ts);
             pb[j] = std::clamp(iCmd * invImax, 0.0, 1.0);
             iOut += s.AlphaI * (iCmd - iOut);
-            const double Tinf = s.AmbientC + iOut * iOut * heatGain;
-            temp += (Tinf - temp) * thermalStep;
-            peak = std::max(peak, temp);
             iOutAt[j] = iOut;
-            tempAt[j] = temp;
-            peakAt[j] = peak;
             lagAt[j] = lag;
+            // Following the curve, the heat waits for the current the curve lets through.
+            if constexpr (!FollowCurve) {
+                const double Tinf = s.AmbientC + iOut * iOut * heatGain;
+                temp += (Tinf - temp) * thermalStep;
+                peak = std::max(peak, temp);
+                tempAt[j] = temp;
+                peakAt[j] = peak;
+            }
         }
         sources.PeekBlock(pb, n, totI, totV);
 
         int m = n;  // steps of the block that happen
         for (int j = 0; j < n; ++j) {
+            if constexpr (FollowCurve) {
+                const double kW = CurveKWAt(FCurve.Points, soc * 100);
+                const double cut = sources.LimitPeekedTotal(j, kW * ampsPerKW, totI[j], totV[j]);
+                curveCutKW = cut < 1 ? kW : -1.0;
+                if (cut < 1) ++curveCut;
+                const double i = cut * iOutAt[j];
+                const double Tinf = s.AmbientC + i * i * heatGain;
+                temp += (Tinf - temp) * thermalStep;
+                peak = std::max(peak, temp);
+                tempAt[j] = temp;
+                peakAt[j] = peak;
+            }
             const double totalI = totI[j], tj = tb[j];
             if (socActive) {
                 soc = std::clamp(soc + totalI * dtOverQ, 0.0, 1.0);
@@ -180,14 +210,18 @@ int TSessionEngine::Run(TSessionState& st, TPSEngine& sources, const TSessionTra
     st.TempC = temp;
     st.SOC = soc;
     st.PeakTempC = peak;
+    st.CurveCutSteps = curveCut;
+    st.CurveCutKW = curveCutKW;
     if (tr.Count) *tr.Count = count;
     return k;
 }
 
 void THeadlessSession::Prepare(const TSessionSettings& s, const TTargetSource& target,
-                               std::span<const TPSConfig> sources, double cycleSec, double initSOC) {
+                               std::span<const TPSConfig> sources, double cycleSec, double initSOC,
+                               const TCurveLimit& curve) {
     Engine.SetSettings(s);
     Engine.SetTarget(target);
+    Engine.SetCurveLimit(curve);
     Sources.Init(cycleSec, s.DtSec, sources, kSourceHistorySec);
     State = TSessionState{};
     State.TempC = s.AmbientC;

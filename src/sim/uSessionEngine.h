@@ -8,10 +8,12 @@
 // its sessions through it (and refreshes the settings when a control changes); the batch
 // runner drives it headless.
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
 
+#include "packs/uChargeCurve.h"
 #include "power/uPSEngine.h"
 #include "sim/PatternShapes.h"
 
@@ -59,6 +61,19 @@ struct TSessionSettings {
     double R_Ohm = 0.01, Rth_KperW = 0.05, Cth_JperK = 50000.0;
 };
 
+// The vehicle's charge curve as a limit on the sources' total current: at every step the
+// total may not exceed kW(SOC) x 1000 / Volts, with the state of charge before the step's
+// charge. When the four sources together deliver more, each is scaled by the same factor, so
+// every source keeps its share and its phase pattern (a source may then fall below its own
+// minimum current: the vehicle's limit comes first), and the pack heats with the current it
+// receives. An empty curve sets no limit; nor does a run without charge tracking.
+struct TCurveLimit {
+    TChargeCurvePoints Points;
+    double Volts = 400;
+    bool On() const { return !Points.empty(); }
+    friend bool operator==(const TCurveLimit&, const TCurveLimit&) = default;
+};
+
 // What changes from step to step.
 struct TSessionState {
     double T = 0;                // simulated time of the next step, s
@@ -68,6 +83,10 @@ struct TSessionState {
     double TargetReachedT = -1;  // time the target charge was reached; -1 while not reached
     double PeakTempC = -1e300;   // highest pack temperature of the run so far
     TCommandLagState Lag;
+    // The charge curve's part: steps whose total it cut, and its power (kW) at the last step
+    // when that step was cut (-1 when it was not).
+    int64_t CurveCutSteps = 0;
+    double CurveCutKW = -1;
 };
 
 // The decimated session trace: up to Cap points spaced TotalSecs / 2999 apart, each with the
@@ -99,8 +118,11 @@ public:
     void SetTarget(const TTargetSource& target);
     // The target's session length and clamps alone, without copying its tables.
     void SetTargetLimits(double totalSecs, double iminLim, double imaxLim);
+    // The charge curve the run follows (copied only when it differs from the one held).
+    void SetCurveLimit(const TCurveLimit& c);
     const TSessionSettings& Settings() const { return FSet; }
     const TTargetSource& Target() const { return FTarget; }
+    const TCurveLimit& CurveLimit() const { return FCurve; }
 
     // Up to steps steps of the run in st, the power sources stepped with the target's
     // fraction of ImaxLim, recording into tr. Stops early at the end of the session or when the
@@ -109,9 +131,15 @@ public:
     bool Finished(const TSessionState& st) const { return st.T >= FSet.TotalSecs; }
 
 private:
+    // The run without and with the curve limit: the first is the plain run, untouched by the
+    // limit's bookkeeping.
+    template <bool FollowCurve>
+    int RunSteps(TSessionState& st, TPSEngine& sources, const TSessionTraceView& tr, int steps);
+
     TSessionSettings FSet;
     TTargetSource FTarget;
     TTargetCursor FCursor;
+    TCurveLimit FCurve;
     double FTauTh = 2500;
 };
 
@@ -128,7 +156,7 @@ struct THeadlessSession {
     // Settings, target and sources (with the pattern cycle for their phases); state and trace
     // start afresh at the initial charge and the ambient temperature.
     void Prepare(const TSessionSettings& s, const TTargetSource& target, std::span<const TPSConfig> sources,
-                 double cycleSec, double initSOC);
+                 double cycleSec, double initSOC, const TCurveLimit& curve = {});
     // Runs from State to the end of the session.
     void RunToEnd();
 };

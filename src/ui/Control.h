@@ -179,8 +179,12 @@ public:
     void SetText(const std::string& v);  // fires OnChange when the text changes
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool v) { SetProp(FReadOnly, v, TProp::ReadOnly); }
-    TNotifyEvent OnChange, OnExit;
-    void UserSetText(const std::string& v) { SetText(v); }
+    // OnUserChange follows OnChange when the text came from the user rather than from code.
+    TNotifyEvent OnChange, OnExit, OnUserChange;
+    void UserSetText(const std::string& v) {
+        SetText(v);
+        Fire(OnUserChange);
+    }
     void UserExit() { Fire(OnExit); }
 
     // The edit holds a number: text that does not read as one is marked invalid.

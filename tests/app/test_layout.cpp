@@ -51,7 +51,8 @@ TEST(Layout, ControlsHaveTheirCaptionsAndStartTexts) {
         {"lblFs", "Output Tick / PS Update (ms)"}, {"edtFs", "1000"}, {"lblI_Limit_min", "I Limit Min (A)"},
         {"EdClampMin", "0"}, {"LblI_Limit_Max", "I Limit Max (A)"}, {"EdClampMax", "10"},
         {"lblIStep", "I Step (min,A;....)"}, {"edtIStep", "0,1.2; 5,2; 15,2.6; 30,3.2;"},
-        {"chkIRamp", "Use Global Current Ramp"}, {"GroupBox5", "Target Power Ramp"}, {"lblIRShape", "Ramp Profile"},
+        {"chkIRamp", "Use Global Current Ramp"}, {"chkFollowCurve", "Follow the vehicle's charge curve"},
+        {"GroupBox5", "Target Power Ramp"}, {"lblIRShape", "Ramp Profile"},
         {"cbIShape", "S-curve"}, {"lblRU", "Ramp Up (s)"}, {"edtRU", "240"}, {"lblRD", "RampDown (s)"},
         {"edtRD", "120"}, {"btnStart", "Start"}, {"btnStop", "Stop"}, {"btnReset", "Reset"},
         {"lblSpeed", "Speed: 10x"}, {"lblDbg", "lbldbg"},
@@ -97,6 +98,7 @@ TEST(Layout, ItemsSeriesAndStartPages) {
               (std::vector<std::string>{"Follow Target", "Base Only", "Micro Only", "Hybrid"}));
     EXPECT_TRUE(f.chkSuperSoft->Checked());
     EXPECT_TRUE(f.chkIRamp->Checked());
+    EXPECT_FALSE(f.chkFollowCurve->Checked());  // runs follow the curve only when asked to
     for (auto* cb : f.cbPSEnable) EXPECT_FALSE(cb->Checked());
     EXPECT_FALSE(f.edtMegaC->Visible());
     EXPECT_FALSE(f.lblMegaC->Visible());

@@ -137,6 +137,30 @@ TEST_F(AIAnalyze, RefusalsAndErrors) {
     EXPECT_EQ(f->MemoAIStatus->Lines().Items(), std::vector<std::string>{"Error: HTTP 500: boom"});
 }
 
+TEST_F(AIAnalyze, ARunThatStoppedShortIsAnalysedAsSuchWithItsOwnPack) {
+    ConfigureAssistant();
+    ApplyTestPack();
+    const TVehiclePack ran = f->FActivePack;
+    RecordRun(std::vector<double>(10, 100.0), 400);
+    f->FRunScope = TRunScope{true, ran, 20, 80, false};
+    f->FSimSOC = 0.26;
+    // Another pack applied since (a template, say): the run is still the first pack's.
+    f->FActivePack.Make = "Other";
+    ASSERT_TRUE(ClickAndWait(f->btnAnalyzeResults));
+    const std::vector<std::string> lines = LinesOf(Prompts(0).second);
+    EXPECT_EQ(lines[1].rfind("Vehicle: " + ran.Make + " ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[3], "SOC: 20% -> 80% | Session: 1800 s (30.0 min)");
+    EXPECT_EQ(lines[4], "Run: ended at 26% SOC, short of 80% -- the SOC window above was not charged; treat any "
+                        "comparison with CC/CV as an estimate");
+    EXPECT_EQ(lines[6], "--- Measured Current Profile ---");
+
+    // A run that reached its target over that window adds nothing.
+    f->FRunScope.ReachedTarget = true;
+    f->FSimSOC = 0.8;
+    ASSERT_TRUE(ClickAndWait(f->btnAnalyzeResults));
+    EXPECT_EQ(LinesOf(Prompts(1).second)[4], "");
+}
+
 TEST(RunProfile, MeasuredFigures) {
     const std::vector<double> I = {10, 20, 30, -5}, V = {3.3, 3.3, 3.4, 3.31};
     const TRunProfile p = MeasureRunProfile(I, V);

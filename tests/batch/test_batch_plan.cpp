@@ -77,6 +77,9 @@ TEST(BatchPlan, RefusesBadInputWithAMessageNamingIt) {
         {"shard not K/N", {"--packs", "all", "--shard", "2"}, "is not K/N"},
         {"shard without cases", {"--packs", "testa_alpha_std", "--shard", "2/3"}, "holds no case"},
         {"no workers", {"--packs", "all", "--jobs", "0"}, "--jobs: must be at least 1"},
+        {"current limit below 1 A", {"--packs", "all", "--i-limit-max", "0.5"}, "0.5 is not pack or a current of 1.."},
+        {"current limit not a number", {"--packs", "all", "--i-limit-max", "max"}, "\"max\" is not a number"},
+        {"curve neither on nor off", {"--packs", "all", "--curve", "yes"}, "--curve: \"yes\" is not on or off"},
         {"unknown option", {"--packs", "all", "--speed", "3"}, "--speed"},
         {"huge sweep",
          {"--packs", "all", "--c-rate", Numbers(200), "--minutes", Numbers(200)},
@@ -147,6 +150,25 @@ TEST(BatchPlan, DefaultsComeFromTheBaseFile) {
     EXPECT_EQ(c.DtMs, 1);
     EXPECT_TRUE(p.Header);
     EXPECT_EQ(p.Jobs, 1);  // never more workers than cases
+}
+
+// The current limit and the charge curve hold for every case; "-" is standard output.
+TEST(BatchPlan, RunSettingsSharedByEveryCase) {
+    const TBatchPlan plain = Plan(WithCatalogue({"--packs", "all", "--out", "-"}));
+    EXPECT_FALSE(plain.ILimitMaxA.has_value());  // the pack's figure
+    EXPECT_FALSE(plain.FollowCurve);
+    EXPECT_EQ(plain.Out, "");  // standard output, no file named "-"
+    const TBatchPlan set = Plan(WithCatalogue({"--packs", "all", "--i-limit-max", "120.5", "--curve", "ON"}));
+    EXPECT_EQ(set.ILimitMaxA, 120.5);
+    EXPECT_TRUE(set.FollowCurve);
+    EXPECT_FALSE(Plan(WithCatalogue({"--packs", "all", "--i-limit-max", "Pack", "--curve", "off"})).ILimitMaxA);
+
+    TTempDir dir;
+    Write(dir.Path("sweep.json"), R"({"packs": "all", "i-limit-max": 80, "curve": "on"})");
+    const TBatchPlan file = Plan(WithCatalogue({"--sweep", dir.Path("sweep.json")}));
+    EXPECT_EQ(file.ILimitMaxA, 80);
+    EXPECT_TRUE(file.FollowCurve);
+    EXPECT_FALSE(Plan(WithCatalogue({"--sweep", dir.Path("sweep.json"), "--curve", "off"})).FollowCurve);
 }
 
 TEST(BatchPlan, PackFiltersAndHeaderOfShards) {

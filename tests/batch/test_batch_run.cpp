@@ -78,7 +78,9 @@ TEST(BatchRun, ThreeCaseSweepWritesTheRunsFigures) {
         EXPECT_GT(std::stod(r["mean_current_a"]), 0.0);
         EXPECT_GE(std::stod(r["peak_current_a"]), std::stod(r["mean_current_a"]));
         EXPECT_EQ(r["heat_cc_kj"], "486.000");
-        EXPECT_EQ(r["grid_kwh"], "1.67");  // 100 kW for the one measured minute
+        // A minute is no charge of 20 -> 80 %: the grid's share is the estimate's, 100 kW for
+        // the estimated WQC time, at most the 36 kWh needed.
+        EXPECT_NEAR(std::stod(r["grid_kwh"]), std::min(100 * std::stod(r["wqc_min"]) / 60, 36.0), 0.006);
         EXPECT_GE(std::stod(r["peak_temp_c"]), 24.0);
         EXPECT_EQ(r["message"], "");
     }
@@ -197,9 +199,37 @@ TEST(BatchRun, InterruptedSweepKeepsOnlyCompleteRows) {
         const size_t columns = CsvFields(lines[0]).size();
         for (size_t i = 1; i < lines.size(); ++i) {
             EXPECT_EQ(CsvFields(lines[i]).size(), columns) << lines[i];
-            EXPECT_EQ(CsvFields(lines[i])[13], "session_time") << lines[i];
+            const std::string end = CsvFields(lines[i])[13];
+            EXPECT_TRUE(end == "target_reached" || end == "session_time") << lines[i];
         }
     }
+}
+
+// With the curve followed no run beats its pack's curve; "--out -" is standard output; a
+// typed current limit holds every case to it.
+TEST(BatchRun, CurveLimitAndStandardOutput) {
+    TTempDir dir;
+    const TBatchRun curve = RunBatch({"--catalogue", kBatchCatalogue, "--packs", "testa_alpha_std,testa_alpha_big",
+                                      "--modes", "0,1", "--dt-ms", "20", "--curve", "on", "--quiet", "--out", "-"},
+                                     dir);
+    ASSERT_EQ(curve.Status, 0) << curve.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("-")));
+    auto rows = RowsById(curve.Out);
+    ASSERT_EQ(rows.size(), 4u);
+    for (auto& [id, r] : rows) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(r["end_reason"], "target_reached");
+        EXPECT_EQ(r["curve_source"], "model");
+        EXPECT_GE(std::stod(r["sim_min"]), 0.98 * std::stod(r["curve_min"]));
+        EXPECT_NEAR(std::stod(r["saved_vs_curve_min"]), std::stod(r["curve_min"]) - std::stod(r["sim_min"]), 0.011);
+        EXPECT_GT(std::stod(r["curve_avg_kw"]), 0);
+    }
+
+    const TBatchRun limited = RunBatch(Short({"--packs", "testa_alpha_std", "--modes", "0", "--i-limit-max", "10"}), dir);
+    ASSERT_EQ(limited.Status, 0) << limited.Err;
+    auto one = RowsById(limited.Out)[1];
+    EXPECT_LE(std::stod(one["peak_current_a"]), 4 * 10 + 1e-6);  // four sources at 10 A
+    EXPECT_EQ(one["saved_vs_curve_min"], "");                    // session time: nothing to set against the curve
 }
 
 TEST(BatchRun, WritesAPdfReportPerCase) {

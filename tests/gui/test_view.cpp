@@ -89,7 +89,7 @@ TEST_F(ViewTest, EveryControlHasAWidgetWithItsName) {
     EXPECT_EQ(view->Window()->objectName(), "FormPreview");
     // Hidden controls start hidden; hints are tool tips.
     EXPECT_TRUE(view->WidgetFor(form->edtMegaC)->isHidden());
-    EXPECT_TRUE(view->WidgetFor(form->EdClampMax)->toolTip().startsWith("I max clamp (A): Hard hardware"));
+    EXPECT_TRUE(view->WidgetFor(form->EdClampMax)->toolTip().startsWith("I Limit Max (A): Hard hardware"));
     EXPECT_FALSE(view->WidgetFor(form->EdClampMax)->toolTip().contains('\r'));
 }
 
@@ -252,7 +252,7 @@ TEST_F(ViewTest, WindowSeesKeysBeforeItsControlsAndShowsHints) {
     QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), hinted->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(hinted, &help);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_TRUE(QToolTip::text().startsWith("I max clamp (A)"));
+    EXPECT_TRUE(QToolTip::text().startsWith("I Limit Max (A)"));
     QToolTip::hideText();
 }
 

@@ -35,8 +35,10 @@ protected:
         in.LutMinA = lo;
         in.LutMaxA = hi;
     }
-    // A recorded run of n samples over simT seconds with a constant total current.
+    // A recorded run of n samples over simT seconds with a constant total current, over the
+    // calculator's 20 -> 80 % window with its pack; it reached its target when it got there.
     void UseRun(int n, double simT, double soc, double current = 250) {
+        in.Run = TRunScope{true, in.Pack, 20, 80, soc >= 0.8};
         runT.assign(size_t(n), 0.0);
         runI.assign(size_t(n), current);
         for (int i = 0; i < n; ++i) runT[size_t(i)] = simT * (i + 1) / n;
@@ -193,7 +195,7 @@ TEST_F(ChargeCalc, AggressiveModeUsesTheCycleModelAndShowsTheCycleAnalysis) {
         "   = 94 A per-PS avg  x  4 PS  =  150 kW",
         "   ! Exceeds wqsim limit (100A) -- BMS may object",
         "",
-        "Time saved: 0 min per session",
+        "Time lost: 10 min per session",  // 28.875 against 18.48 min: lost, not "0 min saved"
         "",
         "--- Stress Analysis (Paper S2) ---",
         "S = 2.75  (limit 3.5)  OK SAFE",
@@ -261,13 +263,14 @@ TEST_F(ChargeCalc, RunChecksSwitchBetweenEstimateAndMeasuredFigures) {
                                          : "=== WQC vs CC/CV -- Business Case (estimated) ===")
             << g.n << " samples, " << g.t << " s";
     }
-    // The WQC section needs 50 samples, more than 30 s and 95 % of the target SOC.
+    // The WQC section needs 50 samples, more than 30 s and a run that reached its target over
+    // this window: 95 % of the target is not the target.
     struct Calc {
         int n;
         double t, soc;
         bool actual;
     } calcs[] = {{49, 600, 0.8, false}, {50, 600, 0.8, true}, {50, 30, 0.8, false},
-                 {50, 30.5, 0.8, true}, {50, 600, 0.7599, false}, {50, 600, 0.7601, true}};
+                 {50, 30.5, 0.8, true}, {50, 600, 0.7599, false}, {50, 600, 0.7601, false}};
     for (const Calc& c : calcs) {
         UseRun(c.n, c.t, c.soc);
         const Lines calc = Text().Calc;
@@ -289,7 +292,7 @@ TEST_F(ChargeCalc, MeasuredRunFigures) {
                           "WQC time: 20 min  (actual sim | vs 18 min CC/CV)",
                           "  -> WQC avg power: 112 kW < CC/CV 150 kW",  // 70 A x 4 x 400 V
                           "  -> Increase I Step to match CC/CV speed. Equivalent: 375 A total",
-                          "Time saved: 0 min per session"}));
+                          "Time lost: 2 min per session"}));  // 20 against 18.48 min
 
     const Lines expected = {
         "=== WQC vs CC/CV -- POST-SIM Results ===",
@@ -297,8 +300,8 @@ TEST_F(ChargeCalc, MeasuredRunFigures) {
         "! SPEED",
         "  CC/CV baseline:  18 min",
         "  Actual WQC time: 20 min  (8% slower)",
-        "  Time saved:      0 min per session",
-        "  Annual saving: 0.0 hours/year  (2 sessions/day)",
+        "  Time lost:       2 min per session",
+        "  Annual loss:   18.5 hours/year  (2 sessions/day)",
         "",
         "[BAT] BATTERY HEALTH",
         "  SEI reduction:  ~52% less growth vs CC/CV  (I2t basis)",
@@ -463,4 +466,67 @@ TEST_F(ChargeCalc, BadInputNeverPrintsNonNumbers) {
         }
     }
     EXPECT_EQ(checked, 72);
+}
+
+TEST_F(ChargeCalc, RunClaimsNeedTheTargetReachedOverThisWindowWithThisPack) {
+    // A 5-minute run that took the pack from 20 to 20.6 % cannot speak for 20 -> 80 %: its
+    // measured lines stand, the comparison is the estimate and says so.
+    UseRun(30, 300, 0.206, 13);
+    const Lines shortRun = Text().Gain;
+    const Lines speed(shortRun.begin() + 3, shortRun.begin() + 7);
+    EXPECT_EQ(speed, (Lines{"  Actual run:    5 min  (ended at 20.6% SOC, short of 80%)",
+                            "  Charge time:   18 min -> 15 min  (17% faster) (estimate)",
+                            "  Time saved:    3 min per session (estimate)",
+                            "  Annual saving: 37.5 hours/year  (2 sessions/day) (estimate)"}));
+    EXPECT_EQ(shortRun[9], "  SEI reduction:  ~65% less growth vs CC/CV  (I2t basis) (estimate)");
+    EXPECT_EQ(shortRun[10], "  Cycle life:     +184% more cycles expected (estimate)");
+    EXPECT_EQ(shortRun[11], "  Total I_avg:    13.0 A  |  I_peak: 13.0 A  (4 PS)");  // measured, unmarked
+    EXPECT_EQ(Text().Calc[12], "psi_MC = 1.20  ->  17% faster (estimate)");
+
+    struct Case {
+        const char* what;
+        TRunScope run;
+        const char* speedLine;
+    } cases[] = {
+        {"reached, this window", {true, Pack77(), 20, 80, true}, "  Actual WQC time: 20 min  (8% slower)"},
+        {"reached, another window", {true, Pack77(), 10, 80, true},
+         "  Actual run:    20 min  (ran 10% -> 80% SOC, not this window)"},
+        {"reached, another pack", {true, [] { auto p = Pack77(); p.UsableKWh = 60; return p; }(), 20, 80, true},
+         "  Actual run:    20 min  (ran with another pack)"},
+        {"stopped at the target's level", {true, Pack77(), 20, 80, false},
+         "  Actual run:    20 min  (ended at 80% SOC, short of 80%)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseRun(60, 1200, 0.8);
+        in.Run = c.run;
+        const Lines gain = Text().Gain;
+        EXPECT_NE(std::find(gain.begin(), gain.end(), c.speedLine), gain.end());
+        EXPECT_EQ(Calc().hasActualSim, c.run.ReachedTarget && c.run.InitSOCPct == 20 && c.run.Pack == in.Pack);
+    }
+}
+
+TEST_F(ChargeCalc, VerdictWordsFollowTheirFigures) {
+    // A long run at a high current that reached its target: more SEI growth than CC/CV, so
+    // no "safer" beside it, and time lost rather than "0 min saved".
+    UseRun(60, 2400, 0.8, 600);
+    const Lines gain = Text().Gain;
+    EXPECT_EQ(gain[4], "  Actual WQC time: 40 min  (116% slower)");
+    EXPECT_EQ(gain[5], "  Time lost:       22 min per session");
+    EXPECT_EQ(gain[6], "  Annual loss:   261.8 hours/year  (2 sessions/day)");
+    EXPECT_NE(gain[9].find("more growth"), std::string::npos) << gain[9];
+    EXPECT_EQ(gain[10].find("+"), std::string::npos) << gain[10];
+    EXPECT_EQ(gain[13], "  Stress factor:  S=2.75  (CC/CV: S=1.00)");
+
+    // The sign between the preview's power and the peak comes from the two figures.
+    struct Case {
+        double refAvgA;
+        const char* line;
+    } cases[] = {{70, "  -> WQC avg power: 112 kW < CC/CV 150 kW"},
+                 {168.75, "  -> WQC avg power: 270 kW > CC/CV 150 kW"},
+                 {93.6, "  -> WQC avg power: 150 kW = CC/CV 150 kW"}};
+    for (const Case& c : cases) {
+        in.RefAvgA = c.refAvgA;
+        EXPECT_EQ(Text().Calc[14], c.line);
+    }
 }

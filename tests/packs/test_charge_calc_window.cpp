@@ -5,6 +5,7 @@
 #include "packs/ChargeCalcTestUtil.h"
 #include "packs/PackWindowFixture.h"
 #include "packs/uChargeCalc.h"
+#include "reports/ReportMetrics.h"
 
 namespace {
 
@@ -125,6 +126,22 @@ TEST_F(ChargeCalcWindow, ARunToTheTargetSwitchesBothMemosToTheMeasuredFigures) {
     EXPECT_LT(charged, f->FSimT);
     EXPECT_EQ(f->EdTotalMs->Text(), FormatFloat("0", charged / 60));
     EXPECT_EQ(Calc()[12], "WQC time: " + MinToStr(charged / 60) + "  (actual sim | vs 3 min CC/CV)");
+    EXPECT_EQ(Gain()[4].rfind("  Actual WQC time: ", 0), 0u) << Gain()[4];
+
+    // Another pack applied since (as a chemistry template does): the run is not this pack's,
+    // so neither the memos nor the report score it against this pack.
+    TVehiclePack other = p;
+    other.UsableKWh = 56;
+    f->FActivePack = other;
+    f->btnCalcCharge->Click();
+    EXPECT_EQ(Gain()[0], "=== WQC vs CC/CV -- Business Case (estimated) ===");
+    EXPECT_NE(Calc()[12].find("(estimate |"), std::string::npos) << Calc()[12];
+    EXPECT_FALSE(ComputeReportMetrics(f->GatherReportInputs()).HasRealSim);
+    // Back to the pack it ran with: the run scores again.
+    f->FActivePack = p;
+    f->btnCalcCharge->Click();
+    EXPECT_EQ(Gain()[0], "=== WQC vs CC/CV -- POST-SIM Results ===");
+    EXPECT_TRUE(ComputeReportMetrics(f->GatherReportInputs()).RunScored);
 }
 
 TEST_F(ChargeCalcWindow, StopShowsTheMeasuredBusinessCaseOfAnUnfinishedRun) {
@@ -135,4 +152,7 @@ TEST_F(ChargeCalcWindow, StopShowsTheMeasuredBusinessCaseOfAnUnfinishedRun) {
     ASSERT_GE(f->FSessionCount, 10);
     EXPECT_EQ(Gain()[0], "=== WQC vs CC/CV -- POST-SIM Results ===");
     EXPECT_NE(Calc()[13].find("(estimate |"), std::string::npos) << Calc()[13];
+    // Stopped short of its target: measured, but no speed claim from it.
+    EXPECT_EQ(Gain()[3].rfind("  Actual run:    ", 0), 0u) << Gain()[3];
+    EXPECT_NE(Gain()[3].find("short of 80%"), std::string::npos) << Gain()[3];
 }

@@ -249,7 +249,10 @@ TEST_F(StepTotal, TotalCurrentOfTheActiveSources) {
         {"no run limit", true, {0, 0.5, 1}, "2", "50", 0, 0, 0, 0, false, {}, 3, 78},
         {"unreadable scale falls back", true, {0, 0.5, 1}, "x", "y", 1, 4, 10, 0, false, {}, 3, 7.5},
         {"one value is no table", true, {0.5}, "2", "5", 0, 0, 10, 2.5, false, {}, 4, 10},
-        {"preview mean", false, {0, 0.5, 1}, "2", "5", 0, 0, 10, 2.5, true, pack, 2, 5},
+        // With a pack the preview's mean counts when it asks for more than 70 % of the pack.
+        {"preview mean below the pack's", false, {0, 0.5, 1}, "2", "5", 0, 0, 10, 2.5, true, pack, 2, 210},
+        {"preview mean above the pack's", false, {0, 0.5, 1}, "2", "5", 0, 0, 10, 120, true, pack, 2, 240},
+        {"preview mean without a pack", false, {0, 0.5, 1}, "2", "5", 0, 0, 10, 2.5, false, {}, 2, 5},
         {"pack", false, {}, "2", "5", 0, 0, 10, 0, true, pack, 3, 210},
         {"pack at 0 V counts as 400 V", false, {}, "2", "5", 0, 0, 10, 0, true, noVoltage, 3, 210},
         {"template current", false, {}, "2", "5", 0, 50, 10, 0, true, pack, 2, 70},

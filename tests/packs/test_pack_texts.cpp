@@ -67,6 +67,12 @@ TEST(PackBmsWarning, SingleWarningsSafePeriodFallbacksAndRegionalSeparator) {
     p.BmsTauMs = 0;  // and to 750 ms without any BMS figures
     EXPECT_NE(p.BmsWarning(700, 1.0).find("! Duration 700ms < safe 750ms"), std::string::npos);
     EXPECT_EQ(p.BmsWarning(750, 1.0), "");
+    // Figures the pack does not have are "n/a", not limits of 0.
+    p.BmsMaxCRate = 0;
+    EXPECT_EQ(p.BmsWarning(700, 1.0),
+              "! BMS WARNING - Acme (est.)\r\nBMS tau n/a  /  Max AC C-rate: n/a\r\n"
+              "! Duration 700ms < safe 750ms (3x tau) - increase period!\r\n"
+              "-> Safe operation: Duration >= 750ms, C-rate <= n/a");
 
     ScopedDecimalSeparator comma(',');
     EXPECT_NE(Pack250().BmsWarning(0, 1.55).find("! C-rate 1,6C > BMS max 1,2C"), std::string::npos);

@@ -27,7 +27,9 @@ TEST_F(PackWindow, PulsedAndGridModesSetPhasesLimitsAndStatus) {
         EXPECT_DOUBLE_EQ(f->IminLim, 48);
         EXPECT_DOUBLE_EQ(f->ImaxLim, 117.1875);
         EXPECT_EQ(f->lblI_Limit_min->Caption(), "I-min: 48A");
-        EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I-max: 117A");
+        // The upper limit keeps its one name; its edit holds what a run takes: the pack's 75 A.
+        EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I Limit Max (A)");
+        EXPECT_EQ(f->EdClampMax->Text(), "75");
         EXPECT_EQ(f->MemoAIStatus->Text(), "WQC Pulsed (Mega Charge): battery sees sine wave | Phase 0/5/10/15%%\r\n");
 
         f->ApplyWQCMode(1);
@@ -35,7 +37,8 @@ TEST_F(PackWindow, PulsedAndGridModesSetPhasesLimitsAndStatus) {
         EXPECT_DOUBLE_EQ(f->ImaxLim, 75);
         EXPECT_DOUBLE_EQ(f->IminLim, 0);
         EXPECT_EQ(f->lblI_Limit_min->Caption(), "I-min: 0A");
-        EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I-max: 75A");
+        EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I Limit Max (A)");
+        EXPECT_EQ(f->EdClampMax->Text(), "75");
         EXPECT_EQ(f->MemoAIStatus->Text(), "Grid Decoupling: Total=DC flat | Phase 0/25/50/75%% | Grid 100kW sabit\r\n");
     }
 
@@ -98,7 +101,8 @@ TEST_F(PackWindow, AggressiveModeShapesATrapezoidFromThePulsePeriod) {
         EXPECT_EQ(f->EdLUTMax->Text(), "120");
         EXPECT_EQ(f->EdLUTMin->Text(), "0");
         EXPECT_EQ(f->lblI_Limit_min->Caption(), "I-min: 0A");
-        EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I-max: 120A");
+        EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I Limit Max (A)");
+        EXPECT_EQ(f->EdClampMax->Text(), "120");  // 75 A x 1.6: what Start would fall back to
         EXPECT_EQ(Phases(*f), (std::array<std::string, 4>{"0", "0", "0", "0"}));
         EXPECT_EQ(f->edtIStep->Text(), FormatInv("0,0; 0.3,%.0f", f->CalcIStepTotal(4)));
     }
@@ -123,6 +127,10 @@ TEST_F(PackWindow, AggressiveModeShapesATrapezoidFromThePulsePeriod) {
     EXPECT_EQ(Lines(f->MemoAIStatus),
               (Texts{"Mega Charge: 1Hz Trapezoid | Imax=90A (1.2x CC) | 4 PS sync",
                      "Expected: ~41.9 min (vs 18.0 min CC/CV)", "OK BMS OK: period 1000ms >= safe 750ms (tau=250ms)"}));
+    // A pack without BMS figures says so rather than "safe 0ms (tau=0ms)".
+    f->FActivePack.BmsTauMs = f->FActivePack.WqcSafePeriodMs = f->FActivePack.BmsMaxCRate = 0;
+    f->ApplyWQCMode(2);
+    EXPECT_EQ(Lines(f->MemoAIStatus).back(), "OK BMS OK: period 1000ms >= safe n/a (tau=n/a)");
 }
 
 TEST_F(PackWindow, AggressiveModeWithAChemistryTemplate) {

@@ -65,8 +65,9 @@ TEST_F(PSPanel, FloorAndPackVoltage) {
 TEST_F(PSPanel, ClampEditsSetTheRunLimitsAndKeepThemOnBadText) {
     f->VmaxLim = 5;
     f->chTotal->LeftAxis().SetMinMax(0, 1);
+    f->LblI_Limit_Max->SetCaption("I-max: 82A  |  OK BMS OK: Duration 900ms >= 750ms");  // an earlier verdict
     f->EdClampMax->SetText("25");
-    EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I-max: 25A");
+    EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I Limit Max (A)");  // one name for the limit, its value in the edit
     EXPECT_EQ(f->ImaxLim, 25);
     // The voltage axis stays on the pack's span (400 V without a pack), not the run's bounds.
     EXPECT_FALSE(f->chTotal->RightAxis().Automatic);
@@ -74,7 +75,7 @@ TEST_F(PSPanel, ClampEditsSetTheRunLimitsAndKeepThemOnBadText) {
     EXPECT_DOUBLE_EQ(f->chTotal->RightAxis().Maximum, 410);
     EXPECT_TRUE(f->chTotal->LeftAxis().Automatic);
     f->EdClampMax->SetText(" abc ");
-    EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I-max: abcA");
+    EXPECT_EQ(f->LblI_Limit_Max->Caption(), "I Limit Max (A)");
     EXPECT_EQ(f->ImaxLim, 25);
 
     f->EdClampMin->SetText(" 3 ");

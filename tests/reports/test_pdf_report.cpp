@@ -200,6 +200,35 @@ TEST(PdfReport, ModeNameIsWholeOnTheFirstPage) {
     }
 }
 
+TEST(PdfReport, RunClaimsFollowTheirFigures) {
+    // A run that reached its target over the window, slower than CC/CV and with more SEI
+    // growth: "actual", the time lost in the place of the saving, and signs from the figures.
+    TDistPdfMetrics m = ExampleMetrics(0, 1);
+    m.HasRealSim = m.RunScored = true;
+    m.tWQC_min = 33.3;
+    m.TimeSavedMin = 0;
+    m.TimeLostMin = 18.9;
+    m.AnnualLostHrs = 230;
+    m.SEIReduction = -13;
+    m.CycleGain = -11.5;
+    const TPdfContent p1 = ReportPage1(m, {});
+    EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 28.0 397.0 Td (WQC actual:      33.3 min) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 28.0 385.0 Td (Lost: 18.9 min/session) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 28.0 373.0 Td (Annual: 230.0 hrs/yr lost) Tj ET"));
+    EXPECT_EQ(Find(p1, "(Saved:"), -1);
+    EXPECT_EQ(Find(p1, "(Grid decoupling mode"), -1);
+    EXPECT_TRUE(Has(p1, "BT /F1 7 Tf 378.0 409.0 Td (SEI growth: ~13% more) Tj ET"));
+    EXPECT_TRUE(Has(p1, "BT /F2 7 Tf 378.0 397.0 Td (Cycle life: -12%) Tj ET"));
+    EXPECT_EQ(Find(p1, "(Cycle life: +"), -1);
+    const TPdfContent p3 = ReportPage3(m, {});
+    EXPECT_TRUE(Has(p3, "BT /F1 7 Tf 340.0 630.0 Td (~13% more) Tj ET"));
+    EXPECT_TRUE(Has(p3, "BT /F1 7 Tf 450.0 630.0 Td (~-12% cycle life) Tj ET"));  // not highlighted
+
+    // A run that did not reach its target is no "actual" WQC time.
+    m.RunScored = false;
+    EXPECT_TRUE(Has(ReportPage1(m, {}), "BT /F1 7 Tf 28.0 397.0 Td (WQC estimate:      33.3 min) Tj ET"));
+}
+
 TEST(PdfReport, SpeedRowSameSlowerFaster) {
     const struct {
         double tStd, tWQC, saved;
@@ -336,8 +365,9 @@ TEST(PdfReport, FinishedFileForIndependentTools) {
     m.VehicleModel = "Enyaq\\iV\t\xF0\x9F\x94\x8B";
     m.VehicleTrim = "\xE6\x97\xA5\xE6\x9C\xAC \xFF broken";
     m.IStepText = "0,0; 0.3,156 \xE2\x80\x94 ok";
-    // A finished run: its measured peak is named beside the limit on page 1 and on page 2.
-    m.HasRealSim = true;
+    // A finished run that reached its target: its measured peak is named beside the limit on
+    // page 1 and on page 2.
+    m.HasRealSim = m.RunScored = true;
     m.RealAvgI = 512.3;
     m.RealPeakI = 685.64;
     m.RealEnergyKWh = 36;

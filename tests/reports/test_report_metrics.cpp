@@ -71,7 +71,8 @@ TEST(ReportMetrics, FinishedRunNeedsTenSamplesAndTenSeconds) {
     in.SessionT = t;
     in.SessionI = i;
     in.SimT = 900;
-    in.SimSOC = 0.5;
+    in.SimSOC = 0.8;
+    in.Run = TRunScope{true, in.Pack, 20, 80, true};  // it reached its target over this window
 
     in.SessionCount = 9;  // however long it lasted
     TDistPdfMetrics m = ComputeReportMetrics(in);
@@ -86,7 +87,7 @@ TEST(ReportMetrics, FinishedRunNeedsTenSamplesAndTenSeconds) {
     EXPECT_DOUBLE_EQ(m.tWQC_min, 10);  // the last recorded sample, not the run's end
     EXPECT_DOUBLE_EQ(m.RealAvgI, 2000.0 / 10);
     EXPECT_DOUBLE_EQ(m.RealPeakI, 300);
-    EXPECT_NEAR(m.RealEnergyKWh, 0.3 * 60, 1e-12);
+    EXPECT_NEAR(m.RealEnergyKWh, 0.6 * 60, 1e-12);
     EXPECT_NEAR(m.HeatWQC_kJ, 10 * 60 * 200.0 * 200 * 0.005 / 1000, 1e-9);  // the run's mean current
     EXPECT_NEAR(m.TimeSavedMin, 4.4, 1e-12);
 
@@ -178,12 +179,18 @@ TEST(ReportMetrics, CycleAnalysisOfTheTemplate) {
     EXPECT_FALSE(m.BmsWarningText.empty());
     EXPECT_EQ(m.BmsWarningText, in.Pack.BmsWarning(1000, 1.6));
 
-    // A finished run far from the cycle estimate adds the comparison line.
+    // A finished run far from the cycle estimate adds the comparison line, once it reached its
+    // target over this window; a run that stopped short is no charge time to compare.
     const std::vector<double> t(10, 300), i(10, 100);
     in.SessionCount = 10;
     in.SessionT = t;
     in.SessionI = i;
     in.SimT = 300;
+    in.SimSOC = 0.3;
+    in.Run = TRunScope{true, in.Pack, 20, 80, false};
+    EXPECT_EQ(ComputeReportMetrics(in).CycleAnalysis.find("Actual sim"), std::string::npos);
+    in.SimSOC = 0.8;
+    in.Run.ReachedTarget = true;
     m = ComputeReportMetrics(in);
     EXPECT_NE(m.CycleAnalysis.find("\r\n   Actual sim: 5.0 min  /  Cycle est: 18.9 min"), std::string::npos);
 
@@ -203,4 +210,54 @@ TEST(ReportMetrics, CycleAnalysisOfTheTemplate) {
         EXPECT_EQ(o.CycleAnalysis, "") << variant;
         EXPECT_EQ(o.BmsWarningText, "") << variant;
     }
+}
+
+TEST(ReportMetrics, ARunScoresOnlyWhenItReachedItsTargetOverThisWindow) {
+    // 30 samples of a 5-minute run at 13 A that took the 60 kWh pack from 20 to 20.6 %.
+    const std::vector<double> t = [] {
+        std::vector<double> v;
+        for (int k = 1; k <= 30; ++k) v.push_back(10.0 * k);
+        return v;
+    }();
+    const std::vector<double> i(30, 13);
+    TReportInputs in = Example(0, 1.6);
+    in.MegaCRate = 1.6;
+    in.SessionCount = 30;
+    in.SessionT = t;
+    in.SessionI = i;
+    in.SimT = 300;
+    in.SimSOC = 0.206;
+    in.Run = TRunScope{true, in.Pack, 20, 80, false};
+    const TDistPdfMetrics est = ComputeReportMetrics(Example(0, 1.6));  // the same window, no run
+    const TDistPdfMetrics m = ComputeReportMetrics(in);
+    EXPECT_TRUE(m.HasRealSim);
+    EXPECT_FALSE(m.RunScored);
+    // The measured figures stand; every comparison is the estimate's.
+    EXPECT_DOUBLE_EQ(m.RealAvgI, 13);
+    EXPECT_NEAR(m.RealEnergyKWh, 0.006 * 60, 1e-9);
+    for (auto [got, want] : {std::pair{m.tWQC_min, est.tWQC_min}, {m.psiMC, est.psiMC}, {m.TimeSavedMin, est.TimeSavedMin},
+                             {m.SEIReduction, est.SEIReduction}, {m.CycleGain, est.CycleGain},
+                             {m.HeatWQC_kJ, est.HeatWQC_kJ}, {m.BessKWh, est.BessKWh}})
+        EXPECT_DOUBLE_EQ(got, want);
+    EXPECT_LT(m.CycleGain, 1000);  // not the +9998 % a 13 A run over 5 minutes would claim
+
+    // The same run had it reached its target: its own time, and time lost when it is slower.
+    in.SimSOC = 0.8;
+    in.Run.ReachedTarget = true;
+    const TDistPdfMetrics won = ComputeReportMetrics(in);
+    EXPECT_TRUE(won.RunScored);
+    EXPECT_DOUBLE_EQ(won.tWQC_min, 5);
+    const std::vector<double> slowT(30, 1800);
+    in.SessionT = slowT;
+    in.SimT = 1800;
+    const TDistPdfMetrics slow = ComputeReportMetrics(in);
+    EXPECT_DOUBLE_EQ(slow.TimeSavedMin, 0);
+    EXPECT_NEAR(slow.TimeLostMin, 30 - 14.4, 1e-12);
+    EXPECT_NEAR(slow.AnnualLostHrs, (30 - 14.4) * 730 / 60, 1e-9);
+    // A run of another window or another pack does not score either.
+    in.Run.InitSOCPct = 10;
+    EXPECT_FALSE(ComputeReportMetrics(in).RunScored);
+    in.Run.InitSOCPct = 20;
+    in.Run.Pack.UsableKWh = 77;
+    EXPECT_FALSE(ComputeReportMetrics(in).RunScored);
 }

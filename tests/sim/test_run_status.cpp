@@ -21,8 +21,16 @@ TEST(RunStatusText, LimitAndEndTexts) {
         {{250, true, 156.25, -1, 0}, "Up to 250 A per source; the pack allows 156 A"},
         {{100, true, 0, -1, 0}, "Up to 100 A per source"},
         {{100, true, 156.25, 1, 40}, "Limited by PS2 I max (clamp) 40 A; the pack allows 156 A"},
+        // The edit holds the pack's figure to 0.1 A: rounded either way, it is no limit.
+        {{156.3, true, 156.25, -1, 0}, "Up to 156 A per source; the pack allows 156 A"},
+        {{100, true, 100.04, -1, 0}, "Up to 100 A per source; the pack allows 100 A"},
+        {{99.9, true, 100.04, -1, 0}, "Limited by I Limit Max (A) 100 A per source; the pack allows 100 A"},
     };
     for (const Case& c : cases) EXPECT_EQ(RunLimitText(c.limits), c.text);
+    EXPECT_EQ(CurveLimitText(152.4, 0.583), "Limited by the vehicle's charge curve: 152 kW at 58 % SOC");
+    EXPECT_EQ(CurveShareText(0.85), "; the vehicle's charge curve limited 85 % of it");
+    EXPECT_EQ(CurveShareText(0.001), "; the vehicle's charge curve limited 1 % of it");  // some, however little
+    EXPECT_EQ(CurveShareText(0), "");
 
     EXPECT_EQ(RunEndText(TRunEnd::SessionTime, true, 0.26, 0.8, 600), "Session time reached at SOC 26 % (target 80 %)");
     EXPECT_EQ(RunEndText(TRunEnd::SessionTime, false, 0.2, 0.8, 660), "Session time reached after 11.0 min");

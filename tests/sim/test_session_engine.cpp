@@ -286,6 +286,95 @@ TEST(SessionEngine, BlockedRunEqualsThePlainStepLoop) {
     }
 }
 
+namespace {
+// A 10 kWh, 400 V pack (90 000 A s) with a curve that holds 40 kW to 50 %, then tapers.
+const TChargeCurvePoints kCurve = {{0, 40}, {50, 40}, {80, 12}, {100, 4}};
+constexpr double kPackAs = 10.0 * 1000 / 400 * 3600;
+
+TSessionSettings Charging(double dt, double total, double target) {
+    TSessionSettings s = Settings(dt, total);
+    s.PackChargeAs = kPackAs;
+    s.TargetSOC = target;
+    s.ImaxLim = 100;
+    return s;
+}
+
+void ExpectSameSession(const THeadlessSession& a, const THeadlessSession& b) {
+    EXPECT_EQ(a.State.T, b.State.T);
+    EXPECT_EQ(a.State.SOC, b.State.SOC);
+    EXPECT_EQ(a.State.TempC, b.State.TempC);
+    EXPECT_EQ(a.State.PeakTempC, b.State.PeakTempC);
+    EXPECT_EQ(a.State.TargetReachedT, b.State.TargetReachedT);
+    ASSERT_EQ(a.Trace.Count, b.Trace.Count);
+    for (size_t i = 0; i < size_t(a.Trace.Count); ++i) {
+        ASSERT_EQ(a.Trace.I[i], b.Trace.I[i]) << i;
+        ASSERT_EQ(a.Trace.V[i], b.Trace.V[i]) << i;
+        ASSERT_EQ(a.Trace.Temp[i], b.Trace.Temp[i]) << i;
+    }
+}
+}  // namespace
+
+TEST(SessionEngine, FollowingTheCurveNeverChargesFasterThanItAllows) {
+    // The sources could give 4 x 100 A = 160 kW; the curve allows 40 kW and less.
+    const TCurveLimit curve{kCurve, 400};
+    THeadlessSession run;
+    run.Prepare(Charging(0.05, 3600, 0.8), ConstantTarget(100, 100), Sources(100), 1.0, 0.1, curve);
+    const TSessionTraceView view = run.Trace.View();
+    const double dtOverQ = 0.05 / kPackAs;
+    double worst = 0;  // largest step gain over what the curve allows at the step's SOC
+    while (!run.Engine.Finished(run.State)) {
+        const double before = run.State.SOC;
+        ASSERT_EQ(run.Engine.Run(run.State, run.Sources, view, 1), 1);
+        const double allowed = CurveKWAt(kCurve, before * 100) * 1000 / 400 * dtOverQ;
+        worst = std::max(worst, (run.State.SOC - before) - allowed);
+    }
+    EXPECT_LE(worst, 1e-15);
+    ASSERT_GE(run.State.TargetReachedT, 0);
+    // The run's time for the window is the curve's (never below 0.98 of it).
+    const double curveSec = CurveTime(kCurve, 10, 10, 80).Minutes * 60;
+    EXPECT_GE(run.State.TargetReachedT, 0.98 * curveSec);
+    EXPECT_LE(run.State.TargetReachedT, 1.01 * curveSec);
+    EXPECT_GT(run.State.CurveCutSteps, int64_t(0.99 * run.State.TargetReachedT / 0.05));
+    EXPECT_GT(run.State.CurveCutKW, 0);
+
+    // The sources' own records carry the cut currents: the last second's total is the curve's.
+    std::vector<double> t, i, v;
+    run.Sources.GetTotalWindow(1, t, i, v);
+    ASSERT_FALSE(i.empty());
+    EXPECT_LE(*std::max_element(i.begin(), i.end()), CurveKWAt(kCurve, 79) * 1000 / 400 + 1e-9);
+
+    // The pack heats with the current it receives: cooler than the same run uncut.
+    THeadlessSession uncut;
+    uncut.Prepare(Charging(0.05, 3600, 0.8), ConstantTarget(100, 100), Sources(100), 1.0, 0.1);
+    uncut.RunToEnd();
+    EXPECT_LT(run.State.PeakTempC, uncut.State.PeakTempC);
+    EXPECT_EQ(uncut.State.CurveCutSteps, 0);
+}
+
+TEST(SessionEngine, ACurveThatNeverBindsLeavesTheRunAsItWas) {
+    // Sources with phases and ranges, a schedule and a lag: with a curve far above them, the
+    // run follows the curve's path through the code and comes out bit for bit the same.
+    TTargetSource t = ConstantTarget(10, 100);
+    t.Pattern.Kind = TPatternKind::Sine;
+    t.Pattern.Sine = {5, 60, 3};
+    t.Settings.Steps = {{0, 40}, {1, 200}};
+    t.Settings.RespMs = 5;
+    std::array<TPSConfig, MAX_PS> cfg = Sources(100);
+    cfg[1].PhasePct = 30;
+    cfg[2].IminA = 4;
+    THeadlessSession plain, high;
+    plain.Prepare(Charging(0.002, 600, 0.6), t, cfg, 0.33, 0.2);
+    high.Prepare(Charging(0.002, 600, 0.6), t, cfg, 0.33, 0.2, TCurveLimit{{{0, 1e6}, {100, 1e6}}, 400});
+    for (int chunk : {1, 63, 64, 1000, 77777}) {
+        plain.Engine.Run(plain.State, plain.Sources, plain.Trace.View(), chunk);
+        high.Engine.Run(high.State, high.Sources, high.Trace.View(), chunk);
+    }
+    plain.RunToEnd();
+    high.RunToEnd();
+    ExpectSameSession(plain, high);
+    EXPECT_EQ(high.State.CurveCutSteps, 0);
+}
+
 TEST(SessionLength, EstimateFromThePackAndTheWindow) {
     struct Case {
         TSessionLengthInputs in;
