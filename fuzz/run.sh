@@ -25,7 +25,8 @@ if [ "$MODE" = fixed ]; then
   # (a hang is an input still running after a minute), and the mutations that replay
   # compared values are off, because some of those values are addresses, which differ from
   # run to run. Where the system allows it, addresses are made fixed as well: the window
-  # target takes other paths from run to run without that.
+  # target's coverage depends on them (among others through the sanitizer's check of its
+  # many polymorphic controls, whose fast path depends on where a class's tables lie).
   LIMITS=(-seed="$FIXED_SEED" -runs="$FIXED_RUNS" -timeout=60 -use_cmp=0)
   LABEL="$FIXED_RUNS runs"
   if setarch "$(uname -m)" -R true 2>/dev/null; then PREFIX=(setarch "$(uname -m)" -R); fi
