@@ -3,19 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "checks/CheckSupport.h"
+#include "checks/TargetChecks.h"
 #include "packs/uVehiclePackJson.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::ProgramErrorsOnly([&] {
+namespace fuzz {
+
+TOutcome CheckCatalogue(std::string_view bytes) {
+    return ProgramErrorsOnly([&] {
         std::vector<TVehiclePack> packs;
-        if (!ParseVehiclePackCatalogue(std::string(fuzz::AsText(data, size)), "fuzz.json", packs)) return;
+        if (!ParseVehiclePackCatalogue(std::string(bytes), "fuzz.json", packs)) return;
         for (const TVehiclePack& p : packs) {
             // Every pack the reader gives has finite numbers, a peak power and a slot layout.
             for (double v : {p.UsableKWh, p.EstMaxKW, p.NominalV, p.BmsTauMs, p.BmsMaxCRate, p.WqcSafePeriodMs})
-                if (!std::isfinite(v)) fuzz::Finding("a pack with a number that is not finite", p.PackID);
+                if (!std::isfinite(v)) Fail("a pack with a number that is not finite", p.PackID);
             if (!(p.EstMaxKW > 0) || p.NActiveSlots < 1 || p.NActiveSlots > 4)
-                fuzz::Finding("a pack without a usable peak power or slot count", p.PackID);
+                Fail("a pack without a usable peak power or slot count", p.PackID);
             TVehiclePackLibrary::WQCSlotConfig(p).SlotLine(200);
             p.DisplayLabel();
             p.SlotSummary();
@@ -23,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p.BmsWarning(200, 1.6);
         }
     });
-    return 0;
 }
+
+}  // namespace fuzz

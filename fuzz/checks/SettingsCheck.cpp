@@ -2,13 +2,16 @@
 // program writes back reads the same, and a written key reads back as written.
 #include <string>
 
-#include "FuzzSupport.h"
+#include "checks/CheckSupport.h"
+#include "checks/TargetChecks.h"
 #include "common/IniFile.h"
 #include "common/TextFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::ProgramErrorsOnly([&] {
-        const std::string text = DecodeTextBytes(fuzz::AsText(data, size));
+namespace fuzz {
+
+TOutcome CheckSettings(std::string_view bytes) {
+    return ProgramErrorsOnly([&] {
+        const std::string text = DecodeTextBytes(bytes);
         TIniFile ini = TIniFile::Parse(text);
         const std::string key = ini.ReadString("Claude", "APIKey");
         ini.ReadString("LastFiles", "PatPath");
@@ -17,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ini.WriteString("Claude", "APIKey", key);
         const std::string saved = ini.Text();
         const TIniFile again = TIniFile::Parse(saved);
-        if (again.Text() != saved) fuzz::Finding("parse -> text is not stable", saved);
+        if (again.Text() != saved) Fail("parse -> text is not stable", saved);
         if (again.ReadString("Claude", "ProxyURL") != "https://relay.example/v1")
-            fuzz::Finding("a written key does not read back", saved);
+            Fail("a written key does not read back", saved);
         if (again.ReadString("Claude", "APIKey") != ini.ReadString("Claude", "APIKey"))
-            fuzz::Finding("the key reads differently after a rewrite", saved);
+            Fail("the key reads differently after a rewrite", saved);
     });
-    return 0;
 }
+
+}  // namespace fuzz
