@@ -22,11 +22,26 @@ void TControl::Notify(TProp p) {
     for (size_t i = 0; i < FObservers.size(); ++i) FObservers[i].second(*this, p);
 }
 
-void TEdit::SetText(const std::string& v) {
+void TEdit::ChangeText(const std::string& v, bool byUser) {
     if (FText == v) return;
+    // What is in force now is what a check may hold on to while it rejects the new text.
+    std::string inForce = Text();
     FText = v;
+    FTypedByUser = byUser;
+    FHeld = false;
+    FHeldText = std::move(inForce);
     Notify(TProp::Text);
     Fire(OnChange);
+}
+
+void TEdit::SetInvalidMessage(const std::string& msg) {
+    if (msg.empty()) FHeld = false;
+    SetProp(FInvalidMessage, msg, TProp::Validation);
+}
+
+void TEdit::Hold(const std::string& msg) {
+    FHeld = true;
+    SetProp(FInvalidMessage, msg, TProp::Validation);
 }
 
 TComboBox::TComboBox(TWinControl* parent, std::string name)

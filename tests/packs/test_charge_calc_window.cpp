@@ -124,7 +124,8 @@ TEST_F(ChargeCalcWindow, ARunToTheTargetSwitchesBothMemosToTheMeasuredFigures) {
     const double charged = f->FSessionT[size_t(f->FSessionCount - 1)];
     EXPECT_LT(charged, f->FSimT);
     EXPECT_EQ(f->EdTotalMs->Text(), FormatFloat("0", charged / 60));
-    EXPECT_EQ(Calc()[12], "WQC time: " + MinToStr(charged / 60) + "  (actual sim | vs 3 min CC/CV)");
+    // (after the line of the charging mode a first start applies)
+    EXPECT_EQ(Calc()[13], "WQC time: " + MinToStr(charged / 60) + "  (actual sim | vs 3 min CC/CV)");
 }
 
 TEST_F(ChargeCalcWindow, StopShowsTheMeasuredBusinessCaseOfAnUnfinishedRun) {

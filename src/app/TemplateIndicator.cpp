@@ -1,0 +1,35 @@
+// The chemistry template indicator above the pack controls. While a template is loaded it
+// decides the pack that "Apply Pack" applies and the pattern the preview plays, so the
+// window names it and offers to unload it.
+#include <filesystem>
+
+#include "app/TFormPreview.h"
+
+void TFormPreview::CreateTemplateIndicator(TWinControl* parent) {
+    pnTemplate = Make<TPanel>(parent, "pnTemplate");
+    pnTemplate->Layout = TLayoutKind::Horizontal;
+    lblTemplate = Make<TLabel>(pnTemplate, "lblTemplate");
+    lblTemplate->SetFontColor(clHotLight);
+    btnUnloadTemplate = MakeButton(pnTemplate, "btnUnloadTemplate", "Unload template");
+    const char* why = "A loaded chemistry template sets the pack \"Apply Pack\" applies\r\n"
+                      "and the pattern the preview plays. Unload it to use the pack lists again.";
+    for (TControl* c : {static_cast<TControl*>(lblTemplate), static_cast<TControl*>(btnUnloadTemplate)}) {
+        c->SetHint(why);
+        c->ShowHint = true;
+    }
+    pnTemplate->SetVisible(false);
+}
+
+void TFormPreview::UpdateTemplateIndicator() {
+    if (!pnTemplate) return;
+    if (FChemValid) {
+        const std::string name = !FChemProfileName.empty() ? FChemProfileName : std::filesystem::path(FChemFileName).filename().string();
+        lblTemplate->SetCaption("Template: " + name);
+    }
+    pnTemplate->SetVisible(FChemValid);
+}
+
+void TFormPreview::btnUnloadTemplateClick() {
+    UnloadChemTemplate();
+    SetStatusText("Template unloaded: Apply Pack uses the pack lists again");
+}
