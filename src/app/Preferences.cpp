@@ -86,7 +86,7 @@ void TFormPreview::SavePreferences() {
             ini.WriteString(kWindow, "Maximized", FPlacement.Maximized ? "1" : "0");
         }
         ForceDirectories(ExtractFileDir(path));
-        ini.Save(path);
+        ini.Save(path);  // left alone when nothing changed
     } catch (const std::exception& e) {
         OutputDebugString(std::string("Preferences not saved: ") + e.what());
     }

@@ -269,6 +269,8 @@ public:
     TButton* btnUnloadTemplate = nullptr;
     void UpdateTemplateIndicator();
     void btnUnloadTemplateClick();
+    // How the window names the loaded template: its profile, else its file.
+    std::string TemplateName() const;
     double FMegaCRate = 1.6;
 
     // ---- start-up, shutdown, keys ------------------------------------------------------
@@ -282,6 +284,9 @@ public:
     TControl* ActiveControl = nullptr;
     // Edits, memos and combos one can type into: they keep their own editing keys.
     static bool IsTextControl(const TControl* c);
+    // A loaded template plays on every pattern tab, in the preview and the run, while the
+    // chemistry document kind is chosen.
+    bool TemplatePlaysOnEveryTab() const { return FChemValid && CurrentJsonKind() == jkChem; }
 
     // ---- per-user preferences (app/Preferences.cpp) ------------------------------------
     // Where the window was and how big: the view places the window by it when it opens and
@@ -469,6 +474,8 @@ public:
     TJsonKind K = jkSess;
     std::string Flt, Ext;
     void SaveDistConfig(const std::string& FileName);
+    // The set-up a dist session carries, collected from the controls.
+    TWQDistConfig DistConfigFromUI();
     void LoadDistConfig(const TWQDistConfig& Config);
     // Where the window keeps its dist session (the per-user data folder), and the file it
     // reads at start-up: that one, or the one beside the program when it does not exist.

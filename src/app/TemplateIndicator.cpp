@@ -20,12 +20,13 @@ void TFormPreview::CreateTemplateIndicator(TWinControl* parent) {
     pnTemplate->SetVisible(false);
 }
 
+std::string TFormPreview::TemplateName() const {
+    return !FChemProfileName.empty() ? FChemProfileName : std::filesystem::path(FChemFileName).filename().string();
+}
+
 void TFormPreview::UpdateTemplateIndicator() {
     if (!pnTemplate) return;
-    if (FChemValid) {
-        const std::string name = !FChemProfileName.empty() ? FChemProfileName : std::filesystem::path(FChemFileName).filename().string();
-        lblTemplate->SetCaption("Template: " + name);
-    }
+    if (FChemValid) lblTemplate->SetCaption("Template: " + TemplateName());
     pnTemplate->SetVisible(FChemValid);
 }
 

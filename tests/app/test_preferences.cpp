@@ -3,7 +3,10 @@
 // own that a hand edit or a broken value cannot spoil.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <vector>
 
 #include "common/IniFile.h"
 #include "common/TextFile.h"
@@ -90,4 +93,33 @@ TEST_F(Preferences, AHandEditedFileIsCheckedAndItsOtherLinesSurvive) {
     EXPECT_NE(ReadBytes(PrefsFile()).find("; my notes"), std::string::npos);
     f = std::make_unique<TFormPreview>();
     f->FormCreate();
+}
+
+TEST_F(Preferences, ACloseWithNothingChangedWritesNoFile) {
+    // Every close saves the dist session, the assistant settings and the preferences; a
+    // file whose text would not change is left alone, so such a close waits for no disk.
+    // (Without a catalogue the first two closes settle the pack lists' placeholder texts.)
+    Restart();
+    Restart();
+    const std::string files[] = {f->DistSessionSavePath(), host.ConfigDir + "/Ondrix/RizadiRero/WQSimRizadiRero.ini",
+                                 PrefsFile()};
+    auto inodes = [&] {
+        std::vector<ino_t> out;
+        for (const std::string& p : files) {
+            struct stat st {};
+            EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+            out.push_back(st.st_ino);
+        }
+        return out;
+    };
+    const auto before = inodes();
+    Restart();
+    EXPECT_EQ(inodes(), before);
+    // A change is written (and only where it belongs).
+    f->edTempC->UserSetText("30");
+    Restart();
+    const auto after = inodes();
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_NE(after[2], before[2]);
 }
