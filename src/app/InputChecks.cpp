@@ -41,10 +41,9 @@ void TFormPreview::MarkEditValid(TEdit* e) {
 
 namespace {
 // How the message ends: what the readers use instead of the entry.
-std::string InForceNote(const TEdit& e) {
-    double v = 0;
-    const std::string held = Trim(e.Text());
-    if (held.empty() || !TrySafeStrToF(held, v)) return "the default value stays in force";
+std::string InForceNote(const std::string& inForce) {
+    const std::string held = Trim(inForce);
+    if (held.empty()) return "the default value stays in force";
     return held + " stays in force";
 }
 }  // namespace
@@ -52,22 +51,24 @@ std::string InForceNote(const TEdit& e) {
 void TFormPreview::CheckNumericEdit(TEdit* e) {
     const std::string text = e->ShownText();
     double v = 0;
-    // A blank setting means "use the default" to its readers; anything else must read.
-    if (Trim(text).empty()) return ReleaseEdit(e);
-    if (!TrySafeStrToF(text, v)) return MarkEditInvalid(e, "'" + text + "' is not a number; the default value is used");
     const auto it = FEditChecks.find(e);
-    if (it != FEditChecks.end() && e->TypedByUser()) {
+    // A blank setting means "use the default" to its readers; anything else must read.
+    if (!Trim(text).empty() && !TrySafeStrToF(text, v))
+        return MarkEditInvalid(e, "'" + text + "' is not a number; the default value is used");
+    if (!Trim(text).empty() && it != FEditChecks.end() && e->TypedByUser()) {
         const TInputRule& rule = it->second.Rule;
         const double partner = rule.Partner ? SafeStrToF(rule.Partner->Text(), rule.PartnerDefault) : 0;
         const std::string problem = RangeProblem(rule, v, Trim(text), partner);
         if (!problem.empty()) {
-            e->Hold(problem);
-            e->SetInvalidMessage(problem + "; " + InForceNote(*e));  // names the value now in force
+            // The last entry that passed stays in force, not a half-typed one before this.
+            const std::string& lastValid = it->second.LastValid;
+            e->Hold(problem + "; " + InForceNote(lastValid), lastValid);
             SetStatusText(EditCaption(e) + ": " + e->InvalidMessage());
             FStatusEdit = e;
             return;
         }
     }
+    if (it != FEditChecks.end()) it->second.LastValid = text;
     ReleaseEdit(e);
     // The partner of a pair may have been held only because of this value.
     if (it != FEditChecks.end() && it->second.Rule.Partner) {
@@ -99,6 +100,7 @@ void TFormPreview::WatchNumericEdits() {
         auto* e = dynamic_cast<TEdit*>(c.get());
         if (!e || !e->Numeric) continue;
         FEditChecks[e].Caption = EditCaption(e);
+        FEditChecks[e].LastValid = e->Text();
         // An observer runs before the edit's OnChange, so a handler with a stricter reading
         // (edtFs) has the last word.
         e->AddObserver([this, e](TControl&, TProp p) {

@@ -506,6 +506,7 @@ public:
     struct TEditCheck {
         std::string Caption;  // the label's caption when the window was built
         TInputRule Rule;
+        std::string LastValid;  // the last text that passed the check
     };
     std::unordered_map<const TEdit*, TEditCheck> FEditChecks;
     bool FRecheckingPartner = false;

@@ -24,12 +24,9 @@ void TControl::Notify(TProp p) {
 
 void TEdit::ChangeText(const std::string& v, bool byUser) {
     if (FText == v) return;
-    // What is in force now is what a check may hold on to while it rejects the new text.
-    std::string inForce = Text();
     FText = v;
     FTypedByUser = byUser;
     FHeld = false;
-    FHeldText = std::move(inForce);
     Notify(TProp::Text);
     Fire(OnChange);
 }
@@ -39,8 +36,9 @@ void TEdit::SetInvalidMessage(const std::string& msg) {
     SetProp(FInvalidMessage, msg, TProp::Validation);
 }
 
-void TEdit::Hold(const std::string& msg) {
+void TEdit::Hold(const std::string& msg, const std::string& inForce) {
     FHeld = true;
+    FHeldText = inForce;
     SetProp(FInvalidMessage, msg, TProp::Validation);
 }
 

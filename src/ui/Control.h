@@ -196,10 +196,10 @@ public:
     bool Invalid() const { return !FInvalidMessage.empty(); }
     const std::string& InvalidMessage() const { return FInvalidMessage; }
     void SetInvalidMessage(const std::string& msg);
-    // Marks the shown text invalid and keeps the value that was in force before it was
-    // entered: called by a check while the new text is being announced. A later text, or
-    // clearing the mark, ends the hold.
-    void Hold(const std::string& msg);
+    // Marks the shown text invalid and puts `inForce` (an earlier text that passed the
+    // check) in force instead: called by a check while the new text is being announced. A
+    // later text, or clearing the mark, ends the hold.
+    void Hold(const std::string& msg, const std::string& inForce);
     bool Held() const { return FHeld; }
 
 private:

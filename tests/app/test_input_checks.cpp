@@ -94,6 +94,12 @@ TEST_F(RangeChecks, OutOfRangeEntriesAreMarkedAndTheValueInForceStays) {
         EXPECT_EQ(f->StatusBar->SimpleText(), "");
         EXPECT_GT(f->UiVersion(), version);
     }
+    // Typed key by key over a valid value: the half-typed "-" is no number (the default
+    // reads meanwhile), and what then stays in force is the last valid entry, not the "-".
+    f->EdClampMax->UserSetText("250");
+    for (const char* keys : {"-", "-1", "-10"}) f->EdClampMax->UserSetText(keys);
+    EXPECT_EQ(f->EdClampMax->Text(), "250");
+    EXPECT_EQ(f->EdClampMax->InvalidMessage(), "'-10' is negative; 250 stays in force");
     // Nothing in force to fall back on: the readers' default is named.
     f->EdClampMin->UserSetText("");
     f->EdClampMin->UserSetText("-3");
