@@ -68,7 +68,10 @@ void TFormPreview::CheckNumericEdit(TEdit* e) {
             return;
         }
     }
-    if (it != FEditChecks.end()) it->second.LastValid = text;
+    if (it != FEditChecks.end()) {
+        it->second.LastValid = text;
+        it->second.LastValidTyped = e->TypedByUser();
+    }
     ReleaseEdit(e);
     // The partner of a pair may have been held only because of this value.
     if (it != FEditChecks.end() && it->second.Rule.Partner) {
@@ -92,6 +95,13 @@ void TFormPreview::ReleaseEdit(TEdit* e) {
         e->Notify(TProp::Text);
         if (e->OnChange) e->OnChange();
     }
+}
+
+std::string TFormPreview::TypedValueInForce(const TEdit* e) const {
+    if (!e) return std::string();
+    if (!e->Held()) return e->TypedByUser() ? e->Text() : std::string();
+    const auto it = FEditChecks.find(e);
+    return it != FEditChecks.end() && it->second.LastValidTyped ? it->second.LastValid : std::string();
 }
 
 void TFormPreview::WatchNumericEdits() {

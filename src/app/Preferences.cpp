@@ -19,10 +19,6 @@ namespace {
 constexpr const char* kSettings = "Settings";
 constexpr const char* kWindow = "Window";
 
-// A typed limit is kept only while the edit shows what the user typed and it is in force;
-// a value the program wrote is the program's to write again.
-std::string TypedValue(const TEdit* e) { return e && e->TypedByUser() && !e->Held() ? e->Text() : std::string(); }
-
 // Entered as typed: the user's own values, checked like anything the user types.
 void RestoreTyped(TEdit* e, const std::string& text) {
     if (e && !text.empty()) e->UserSetText(text);
@@ -73,8 +69,10 @@ void TFormPreview::SavePreferences() {
         const std::string path = PreferencesPath();
         // Read again: keys written by hand or by a later version stay.
         TIniFile ini = TIniFile::Load(path);
-        ini.WriteString(kSettings, "ClampMaxTyped", TypedValue(EdClampMax));
-        ini.WriteString(kSettings, "ClampMinTyped", TypedValue(EdClampMin));
+        // A limit is kept only when the value in force is one the user typed; a value the
+        // program wrote is the program's to write again.
+        ini.WriteString(kSettings, "ClampMaxTyped", TypedValueInForce(EdClampMax));
+        ini.WriteString(kSettings, "ClampMinTyped", TypedValueInForce(EdClampMin));
         if (edTempC) ini.WriteString(kSettings, "AmbientTempC", edTempC->Text());
         if (edtTemp) ini.WriteString(kSettings, "HConv", edtTemp->Text());
         if (cbJsonType) ini.WriteString(kSettings, "DocumentKind", cbJsonType->Text());

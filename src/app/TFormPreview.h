@@ -507,7 +507,10 @@ public:
         std::string Caption;  // the label's caption when the window was built
         TInputRule Rule;
         std::string LastValid;  // the last text that passed the check
+        bool LastValidTyped = false;  // and whether the user typed it
     };
+    // What the user typed that is in force in e ("" when the program wrote that value).
+    std::string TypedValueInForce(const TEdit* e) const;
     std::unordered_map<const TEdit*, TEditCheck> FEditChecks;
     bool FRecheckingPartner = false;
     // The response time of the last edtFs text that read as a number: what stays in force

@@ -64,6 +64,7 @@ TEST_F(Preferences, OnlyLimitsTheUserTypedAndThatAreInForceAreKept) {
         {"written by the program", [&] { f->EdClampMax->SetText("99"); }, "10"},
         {"typed, out of range", [&] { f->EdClampMax->UserSetText("-5"); }, "10"},
         {"typed", [&] { f->EdClampMax->UserSetText("77"); }, "77"},
+        {"typed, then an entry out of range", [&] { f->EdClampMax->UserSetText("-1"); }, "77"},
         {"typed earlier, then the program's", [&] { f->EdClampMax->SetText("55"); }, "10"},
     };
     for (const auto& c : cases) {
