@@ -26,6 +26,7 @@ void TFormPreview::BindFormHandlers() {
     btnJsonSave->OnClick = [this] { btnJsonSaveClick(); };
     // The chemistry kind changes what the preview plays, so a new kind redraws it.
     cbJsonType->OnChange = [this] { DrawReferenceWave(); };
+    btnUnloadTemplate->OnClick = [this] { btnUnloadTemplateClick(); };
 }
 
 void TFormPreview::FormCreate() {
@@ -103,6 +104,7 @@ void TFormPreview::FormCreate() {
 
     BindCommandButtons();
     RestoreDistSession();
+    LoadPreferences();
     FormCreateAssistant();
 
     for (TCheckBox* cb : cbPSEnable) cb->OnClick = [this] { cbPSEnableClick(); };
@@ -110,7 +112,10 @@ void TFormPreview::FormCreate() {
     FMegaCRate = 1.6;
     edtMegaC->OnChange = [this] { edtMegaCChange(); };
     cbWQCMode->OnChange = [this] { cbWQCModeChange(); };
-    ApplyWQCMode(cbWQCMode->ItemIndex());
+    // Without a saved session nothing has chosen a mode yet: the first one is the default.
+    FModeDefaulted = cbWQCMode->ItemIndex() < 0 && cbWQCMode->Items().Count() > 0;
+    if (FModeDefaulted) cbWQCMode->SetItemIndex(0);
+    ApplyStartMode();
 
     PageControlPS->SetOwnerDraw(true);
     PageControlPS->OnDrawTab = [this](TCanvas& canvas, int tabIndex, const TRect& rect, bool active) {
@@ -132,11 +137,21 @@ void TFormPreview::BindCommandButtons() {
     btnAnalyzeResults->OnClick = [this] { btnAnalyzeResultsClick(); };
 }
 
+namespace {
+constexpr const char* kNoKeyNotice =
+    "i AI: No API key configured.\r\nClick \"AI Suggest\" or \"AI Analyze\" to set your key.";
+}
+
 // Assistant settings; without a key the status memo says how to set one.
 void TFormPreview::FormCreateAssistant() {
     LoadClaudeConfig();
-    if (FClaudeConfig.APIKey.empty())
-        MemoAIStatus->SetText("i AI: No API key configured.\r\nClick \"AI Suggest\" or \"AI Analyze\" to set your key.");
+    if (FClaudeConfig.APIKey.empty()) MemoAIStatus->SetText(kNoKeyNotice);
+}
+
+void TFormPreview::ApplyStartMode() {
+    ApplyWQCMode(cbWQCMode->ItemIndex());
+    // The mode's status replaces the memo; on a first start the key notice stays below it.
+    if (FModeDefaulted && FClaudeConfig.APIKey.empty()) MemoAIStatus->SetText(MemoAIStatus->Text() + kNoKeyNotice);
 }
 
 // First of the shutdown: no assistant answer reaches the window any more (requests in flight
@@ -148,7 +163,13 @@ void TFormPreview::FormDestroyAssistant() {
 
 void TFormPreview::FormShow() {
     DrawReferenceWave();
-    ApplyWQCMode(cbWQCMode->ItemIndex());
+    ApplyStartMode();
+}
+
+bool TFormPreview::IsTextControl(const TControl* c) {
+    if (dynamic_cast<const TEdit*>(c) || dynamic_cast<const TMemo*>(c)) return true;
+    auto* cb = dynamic_cast<const TComboBox*>(c);
+    return cb && cb->Style != TComboStyle::DropDownList;  // a combo one can type into
 }
 
 bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
@@ -160,7 +181,8 @@ bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
         else host.ShowMessage("Help file not found:\r\n" + path);
         return true;
     }
-    if (key == VK_A && shift == ssCtrl) {
+    // In a text control Ctrl+A selects its text; elsewhere it opens About.
+    if (key == VK_A && shift == ssCtrl && !IsTextControl(ActiveControl)) {
         ShowAboutBox();
         return true;
     }
@@ -171,6 +193,7 @@ void TFormPreview::FormDestroy() {
     FormDestroyAssistant();
     tmPlay->SetEnabled(false);
     SaveDistSessionOnExit();
+    SavePreferences();
     GChem.reset();
     FSim.reset();
     FPSEngine.reset();

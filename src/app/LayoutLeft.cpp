@@ -163,7 +163,7 @@ void TFormPreview::CreatePatternTabs(TWinControl* parent) {
     EdLUTDur = MakeSetting(TsCustom, "EdLUTDur", "Duration (ms)", "200");
     EdLUTMin = MakeSetting(TsCustom, "EdLUTMin", "Scale Min (A)", "2");
     EdLUTMax = MakeSetting(TsCustom, "EdLUTMax", "Scale Max (A)", "5");
-    EdLUTPoints = MakeSetting(TsCustom, "EdLUTPoints", "Points (0..1)", "0;0.15;0.5;0.85;1");
+    EdLUTPoints = MakeSetting(TsCustom, "EdLUTPoints", "Points (0..1)", LUT_POINTS_START);
     EdLUTPoints->Numeric = false;
     chkInterp = Make<TCheckBox>(TsCustom, "chkInterp");
     chkInterp->SetCaption("ZOH");

@@ -31,6 +31,7 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     TabPS3 = PageControlPS->Pages(2);
     TabPS4 = PageControlPS->Pages(3);
 
+    CreateTemplateIndicator(parent);
     pcPack = Make<TPageControl>(parent, "pcPack");
     TapPack = Make<TTabSheet>(pcPack, "TapPack", "Pack");
     TapPack->Layout = TLayoutKind::Grid;

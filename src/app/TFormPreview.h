@@ -9,8 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "app/InputRules.h"
 #include "assistant/AssistantGate.h"
 #include "assistant/uClaudeAPI.h"
 #include "docs/UiSnapshot.h"
@@ -100,6 +102,7 @@ public:
     TEdit *EdExpDur = nullptr, *EdExpI0 = nullptr, *EdExpI1 = nullptr, *EdExpK = nullptr;
     // Custom LUT
     TEdit *EdLUTDur = nullptr, *EdLUTMin = nullptr, *EdLUTMax = nullptr, *EdLUTPoints = nullptr;
+    static constexpr const char* LUT_POINTS_START = "0;0.15;0.5;0.85;1";
     TCheckBox* chkInterp = nullptr;
     // CC_CV
     TEdit* edtCC_A = nullptr;
@@ -268,12 +271,31 @@ public:
     double FChemCellVNom = 0, FChemCellCapAh = 0;
     std::string FChemRampProfile;
     double FChemRampUpS = 0, FChemRampDownS = 0, FChemEstDurS = 0;
-    // Code that changes the template fields above calls this, so per-step caches re-read them.
-    void ChemTemplateChanged() { ++FChemVersion; }
+    std::string FChemFileName;  // the template's file, named when its profile has no name
+    // Code that changes the template fields above calls this, so per-step caches re-read them
+    // and the indicator shows what is loaded.
+    void ChemTemplateChanged() {
+        ++FChemVersion;
+        UpdateTemplateIndicator();
+    }
     // Chemistry templates (sim/ChemTemplate.cpp): the template state from a file (cleared
     // first, whatever the file holds), and the template carried into the settings.
     bool TryLoadChemTemplate(const std::string& FileName);
     void ApplyChemTemplateToUI();
+    // The id of the pack a template makes (ApplyChemTemplateToUI).
+    std::string TemplatePackId() const;
+    // Back to no template, as at a fresh start: the pack it made is dropped, Apply Pack
+    // uses the lists again and the preview plays the active tab.
+    void UnloadChemTemplate();
+    // The indicator above the pack controls (app/TemplateIndicator.cpp): "Template: <name>"
+    // and "Unload template", shown while a template is loaded.
+    TPanel* pnTemplate = nullptr;
+    TLabel* lblTemplate = nullptr;
+    TButton* btnUnloadTemplate = nullptr;
+    void UpdateTemplateIndicator();
+    void btnUnloadTemplateClick();
+    // How the window names the loaded template: its profile, else its file.
+    std::string TemplateName() const;
     double FMegaCRate = 1.6;
 
     // ---- start-up, shutdown, keys ------------------------------------------------------
@@ -282,6 +304,30 @@ public:
     void FormDestroy();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, TShiftState shift);
+    // The control that has the keyboard focus (the view sets it before it hands a key to
+    // FormKeyDown); null for none.
+    TControl* ActiveControl = nullptr;
+    // Edits, memos and combos one can type into: they keep their own editing keys.
+    static bool IsTextControl(const TControl* c);
+    // A loaded template plays on every pattern tab, in the preview and the run, while the
+    // chemistry document kind is chosen.
+    bool TemplatePlaysOnEveryTab() const { return FChemValid && CurrentJsonKind() == jkChem; }
+
+    // ---- per-user preferences (app/Preferences.cpp) ------------------------------------
+    // Where the window was and how big: the view places the window by it when it opens and
+    // fills it in before the window closes.
+    struct TWindowPlacement {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+        bool Maximized = false;
+        bool Valid() const { return Width > 0 && Height > 0; }
+    };
+    TWindowPlacement FPlacement;
+    std::string PreferencesPath();
+    void LoadPreferences();  // start-up, after the dist session
+    void SavePreferences();  // close
+    // The current limits the user typed in an earlier run, entered again as typed (an empty
+    // text leaves its edit alone).
+    void RestoreTypedClampLimits(const std::string& maxText, const std::string& minText);
 
     // ---- settings snapshot and documents (app/UiSnapshot.cpp) --------------------------
     TUiSnapshot GetUiSnapshot();
@@ -439,6 +485,10 @@ public:
     bool BeginAssistantRequest(TButton* button, const std::string& status);
     // Start-up and shutdown steps of the assistant (app/FormCreate.cpp).
     void FormCreateAssistant();
+    // The mode applied at start-up and first show; after a first start (no saved mode, the
+    // first one chosen: FModeDefaulted) the key notice follows the mode's status.
+    void ApplyStartMode();
+    bool FModeDefaulted = false;
     void FormDestroyAssistant();
     TClaudeAPIConfig FClaudeConfig;
     // Answers of requests in flight reach the window through this until it shuts down.
@@ -470,6 +520,8 @@ public:
     TJsonKind K = jkSess;
     std::string Flt, Ext;
     void SaveDistConfig(const std::string& FileName);
+    // The set-up a dist session carries, collected from the controls.
+    TWQDistConfig DistConfigFromUI();
     void LoadDistConfig(const TWQDistConfig& Config);
     // Where the window keeps its dist session (the per-user data folder), and the file it
     // reads at start-up: that one, or the one beside the program when it does not exist.
@@ -488,8 +540,25 @@ public:
     void MarkEditValid(TEdit* e);
     // The caption of the label that names the edit, else the edit's name.
     std::string EditCaption(const TEdit* e) const;
-    // Watches every numeric edit: text that does not read as a number is marked.
+    // Watches every numeric edit: text that does not read as a number is marked; a number
+    // outside its range is marked and held back (the value in force before it stays).
     void WatchNumericEdits();
+    void CheckNumericEdit(TEdit* e);
+    // Clears the mark; a held-back entry takes effect (readers and OnChange are told).
+    void ReleaseEdit(TEdit* e);
+    // The range of each checked setting (app/InputRules.cpp); the others only have the
+    // typo bound.
+    std::vector<std::pair<TEdit*, TInputRule>> InputRules();
+    struct TEditCheck {
+        std::string Caption;  // the label's caption when the window was built
+        TInputRule Rule;
+        std::string LastValid;  // the last text that passed the check
+        bool LastValidTyped = false;  // and whether the user typed it
+    };
+    // What the user typed that is in force in e ("" when the program wrote that value).
+    std::string TypedValueInForce(const TEdit* e) const;
+    std::unordered_map<const TEdit*, TEditCheck> FEditChecks;
+    bool FRecheckingPartner = false;
     // The response time of the last edtFs text that read as a number: what stays in force
     // while the edit holds something else.
     double FLastValidFsMs = 1000;
@@ -530,6 +599,7 @@ private:
     void CreateChartStack(TWinControl* parent);
     void CreateRightPanel(TWinControl* parent);
     void CreatePSTab(int n);
+    void CreateTemplateIndicator(TWinControl* parent);
     void ApplyHints();
 
     void WatchSettings();

@@ -144,6 +144,11 @@ void TFormPreview::AISuggestAnswer(const std::string& answer, const std::string&
                    Num(*params, "freq_hz", 5), Num(*params, "rise_ms", 10), Num(*params, "top_ms", 150),
                    Num(*params, "fall_ms", 10), Num(*params, "base_ms", 50));
     DrawReferenceWave();
+    // The suggestion went into the pattern tabs, but a loaded template still plays: say so,
+    // or the suggestion seems to change nothing.
+    if (TemplatePlaysOnEveryTab())
+        SetStatusText("Suggestion applied to the pattern tabs; template " + TemplateName() +
+                      " still plays (Unload template to play the suggestion)");
     btnCalcChargeClick();
 
     auto phases = root.find("phase_pct");

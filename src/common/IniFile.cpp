@@ -80,4 +80,4 @@ std::string TIniFile::Text() const {
     return out;
 }
 
-void TIniFile::Save(const std::string& path) const { WriteFileAtomic(path, Text(), /*ownerOnly=*/true); }
+void TIniFile::Save(const std::string& path) const { WriteFileAtomicIfChanged(path, Text(), /*ownerOnly=*/true); }

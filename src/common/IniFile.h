@@ -26,7 +26,8 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     std::string Text() const;
-    // Atomic replace, readable and writable by the owner only (the file may hold a secret).
+    // Atomic replace, readable and writable by the owner only (the file may hold a secret);
+    // a private file that already holds this text is left alone.
     void Save(const std::string& path) const;
 
 private:

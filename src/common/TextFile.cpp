@@ -233,6 +233,28 @@ void WriteTextFile(const std::string& path, std::string_view utf8, bool withBom)
     WriteFileAtomic(path, bytes);
 }
 
+bool WriteFileAtomicIfChanged(const std::string& path, std::string_view bytes, bool ownerOnly) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) == bytes.size() &&
+        (!ownerOnly || (st.st_mode & 077) == 0)) {
+        try {
+            if (ReadFileBytes(path, bytes.size()) == bytes) return false;
+        } catch (const EFileError&) {
+            // Unreadable: written as if it were different.
+        }
+    }
+    WriteFileAtomic(path, bytes, ownerOnly);
+    return true;
+}
+
+bool WriteTextFileIfChanged(const std::string& path, std::string_view utf8, bool withBom) {
+    if (!withBom) return WriteFileAtomicIfChanged(path, utf8);
+    std::string bytes;
+    bytes.reserve(kUtf8Bom.size() + utf8.size());
+    bytes.append(kUtf8Bom).append(utf8);
+    return WriteFileAtomicIfChanged(path, bytes);
+}
+
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool FileExists(const std::string& path) {

@@ -46,6 +46,11 @@ std::string ReadTextFile(const std::string& path, std::size_t maxBytes = kMaxRea
 void WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly = false);
 // UTF-8 text, optionally preceded by the byte order mark; atomic like WriteFileAtomic.
 void WriteTextFile(const std::string& path, std::string_view utf8, bool withBom);
+// As WriteFileAtomic and WriteTextFile, except that a target already holding exactly these
+// bytes (and, with ownerOnly, already private) is left alone: settings saved at every close
+// then cost no disk flush when nothing changed. True when the file was written.
+bool WriteFileAtomicIfChanged(const std::string& path, std::string_view bytes, bool ownerOnly = false);
+bool WriteTextFileIfChanged(const std::string& path, std::string_view utf8, bool withBom);
 
 // Called once at program start: a write beyond the file-size limit then fails with an
 // error (and the temporary file is removed) instead of the signal killing the process.

@@ -12,7 +12,9 @@
 #include "ui/Application.h"
 #include "ui/EditValues.h"
 
-void TFormPreview::SaveDistConfig(const std::string& FileName) {
+void TFormPreview::SaveDistConfig(const std::string& FileName) { TWQDistJson::SaveToFile(FileName, DistConfigFromUI()); }
+
+TWQDistConfig TFormPreview::DistConfigFromUI() {
     TWQDistConfig c = TWQDistJson::DefaultConfig();
     c.Schema = TWQDistJson::SCHEMA;
     c.WQCMode = cbWQCMode ? cbWQCMode->ItemIndex() : 0;
@@ -43,7 +45,7 @@ void TFormPreview::SaveDistConfig(const std::string& FileName) {
     }
     c.DurationMin = EditF(EdTotalMs, 11);
     c.SpeedFactor = tbSpeed ? tbSpeed->Position() : 10;
-    TWQDistJson::SaveToFile(FileName, c);
+    return c;
 }
 
 namespace {
@@ -119,9 +121,13 @@ void TFormPreview::RestoreDistSession() {
 }
 
 void TFormPreview::SaveDistSessionOnExit() {
-    // Never stops the shutdown; the atomic write keeps the previous file on failure.
+    // Never stops the shutdown; the atomic write keeps the previous file on failure. An
+    // unchanged set-up is not written again: each write waits for the disk, and a close
+    // should not.
     try {
-        SaveDistConfig(DistSessionSavePath());
+        const std::string path = DistSessionSavePath();
+        ForceDirectories(ExtractFileDir(path));
+        WriteTextFileIfChanged(path, TWQDistJson::ToText(DistConfigFromUI()), true);
     } catch (const std::exception& e) {
         OutputDebugString(std::string("FormDestroy: dist session not saved: ") + e.what());
     }

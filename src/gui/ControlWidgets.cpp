@@ -67,7 +67,7 @@ void ApplyValidation(QLineEdit* w, const TEdit& ed) {
 QWidget* MakeEdit(TEdit& ed, QWidget* parent, TBindings& b) {
     auto* w = new QLineEdit(parent);
     auto sync = [w, &ed] {
-        const QString t = QStr(ed.Text());
+        const QString t = QStr(ed.ShownText());  // a held-back entry stays on screen, framed
         if (w->text() == t) return;
         QSignalBlocker block(w);
         w->setText(t);

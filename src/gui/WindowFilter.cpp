@@ -45,9 +45,17 @@ bool TWindowFilter::KeyPress(QObject* obj, QEvent* e) {
     if (ke->modifiers() & Qt::ShiftModifier) shift |= ssShift;
     if (ke->modifiers() & Qt::AltModifier) shift |= ssAlt;
     if (ke->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
+    FForm.ActiveControl = ControlOf(focus);
     bool consumed = false;
     Application().Dispatch([&] { consumed = FForm.FormKeyDown(vk, shift); });
     return consumed;
+}
+
+TControl* TWindowFilter::ControlOf(QWidget* w) const {
+    // A control's widget carries its name; inner widgets (a combo's line edit) do not.
+    for (; w && w != FWindow; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TControl*>(FForm.FindComponent(w->objectName().toStdString()))) return c;
+    return nullptr;
 }
 
 bool TWindowFilter::ToolTip(QObject* obj, QEvent* e) {

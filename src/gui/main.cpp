@@ -9,6 +9,7 @@
 #include "gui/LookAndFeel.h"
 #include "gui/QtHost.h"
 #include "gui/QtView.h"
+#include "gui/WindowPlacement.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
@@ -30,8 +31,9 @@ int main(int argc, char** argv) {
         TQtView view(*form);
         host.SetMainWindow(view.Window());
         Application().Dispatch([&] { form->FormShow(); });
-        view.Show();
+        if (!ShowPlaced(*view.Window(), form->FPlacement)) view.Show();
         rc = app.exec();
+        form->FPlacement = PlacementOf(*view.Window());
         Application().Dispatch([&] { form->FormDestroy(); });
     }
     form.reset();

@@ -89,6 +89,8 @@ void TFormPreview::ShowPackClampMax() {
 }
 
 void TFormPreview::EdClampMaxTyped() {
+    // A typed value the range check refused leaves the one in force, typed or not, as it was.
+    if (EdClampMax->Held()) return;
     // Below 1 A Start uses the pack's figure anyway; the next pack, mode or source change
     // writes it back into the edit.
     FClampMaxTyped = SafeStrToF(EdClampMax->Text(), 0) >= 1;

@@ -123,7 +123,7 @@ TLabel* CaptionLabel(const TFormPreview& f, TPatternKind kind) {
 void TFormPreview::DrawReferenceWave() {
     if (!FSeriesReady || !FSerWaveRef || !chWave) return;
     // With the chemistry document kind selected a loaded template plays on every tab.
-    if (CurrentJsonKind() == jkChem && FChemValid) return DrawChemTemplateWave(*this);
+    if (TemplatePlaysOnEveryTab()) return DrawChemTemplateWave(*this);
 
     TRawPattern p = ReadPatternSettings(true);
     TLutPreview lut;

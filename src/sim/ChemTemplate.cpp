@@ -8,6 +8,7 @@
 #include "app/TFormPreview.h"
 #include "common/Fixed4.h"
 #include "common/NumFormat.h"
+#include "common/StrUtil.h"
 #include "docs/uChemTemplateImport.h"
 #include "ui/EditValues.h"
 
@@ -43,6 +44,7 @@ bool TFormPreview::TryLoadChemTemplate(const std::string& FileName) {
     FChemRampUpS = t->RampUpS;
     FChemRampDownS = t->RampDownS;
     FChemEstDurS = t->EstDurS;
+    FChemFileName = FileName;
     ChemTemplateChanged();
 
     DrawReferenceWave();
@@ -101,7 +103,7 @@ void TFormPreview::ApplyChemTemplateToUI() {
     // 3./4. It becomes the active pack.
     const TPackNames names = NamesFromProfile(FChemProfileName);
     TVehiclePack p;
-    p.PackID = !FChemDomainId.empty() ? FChemDomainId + "_" + FChemSubDomain : FChemProfileName;
+    p.PackID = TemplatePackId();
     p.Make = names.Make;
     p.ModelName = names.Model;
     p.Trim = names.Trim;
@@ -163,4 +165,41 @@ void TFormPreview::ApplyChemTemplateToUI() {
 
     // 9.
     if (cbWQCMode) ApplyWQCMode(cbWQCMode->ItemIndex());
+}
+
+std::string TFormPreview::TemplatePackId() const {
+    return !FChemDomainId.empty() ? FChemDomainId + "_" + FChemSubDomain : FChemProfileName;
+}
+
+void TFormPreview::UnloadChemTemplate() {
+    if (!FChemValid) return;
+    // The pack made from the template goes with it; a pack applied from the lists stays.
+    if (FPackLoaded && FActivePack.PackID == TemplatePackId()) {
+        if (edPackId && edPackId->Text() == FActivePack.PackID) edPackId->SetText("");
+        FActivePack = TVehiclePack();
+        FPackLoaded = false;
+    }
+    // The template state as a fresh start has it.
+    FChemValid = false;
+    FChemLUT.clear();
+    FChemImin = FChemImax = FChemILimitMaxA = FChemILimitMinA = FChemCycleMs = 0;
+    FChemPackKWh = FChemPackVoltV = FChemPackCapAh = 0;
+    FChemDomainId.clear();
+    FChemSubDomain.clear();
+    FChemProfileName.clear();
+    FChemSeriesCount = 0;
+    FChemParallelCnt = 1;
+    FChemCellVNom = FChemCellCapAh = 0;
+    FChemRampProfile.clear();
+    FChemRampUpS = FChemRampDownS = FChemEstDurS = 0;
+    FChemFileName.clear();
+    ChemTemplateChanged();
+
+    // The point list showed the template's table; it is the user's list again.
+    if (EdLUTPoints) {
+        EdLUTPoints->SetEnabled(true);
+        if (StartsText("(", Trim(EdLUTPoints->Text()))) EdLUTPoints->SetText(LUT_POINTS_START);
+    }
+    DrawReferenceWave();
+    InvalidateCharts();
 }

@@ -22,11 +22,24 @@ void TControl::Notify(TProp p) {
     for (size_t i = 0; i < FObservers.size(); ++i) FObservers[i].second(*this, p);
 }
 
-void TEdit::SetText(const std::string& v) {
+void TEdit::ChangeText(const std::string& v, bool byUser) {
     if (FText == v) return;
     FText = v;
+    FTypedByUser = byUser;
+    FHeld = false;
     Notify(TProp::Text);
     Fire(OnChange);
+}
+
+void TEdit::SetInvalidMessage(const std::string& msg) {
+    if (msg.empty()) FHeld = false;
+    SetProp(FInvalidMessage, msg, TProp::Validation);
+}
+
+void TEdit::Hold(const std::string& msg, const std::string& inForce) {
+    FHeld = true;
+    FHeldText = inForce;
+    SetProp(FInvalidMessage, msg, TProp::Validation);
 }
 
 TComboBox::TComboBox(TWinControl* parent, std::string name)

@@ -175,30 +175,46 @@ class TEdit : public TControl {
 public:
     using TControl::TControl;
     const char* ClassName() const override { return "TEdit"; }
-    const std::string& Text() const { return FText; }
-    void SetText(const std::string& v);  // fires OnChange when the text changes
+    // The value in force: what every reader gets. It is the shown text, except while a
+    // range check holds an earlier value (see Hold).
+    const std::string& Text() const { return FHeld ? FHeldText : FText; }
+    // What the edit shows (and the user typed), in force or not.
+    const std::string& ShownText() const { return FText; }
+    void SetText(const std::string& v) { ChangeText(v, false); }  // fires OnChange when the text changes
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool v) { SetProp(FReadOnly, v, TProp::ReadOnly); }
     // OnUserChange follows OnChange when the text came from the user rather than from code.
     TNotifyEvent OnChange, OnExit, OnUserChange;
     void UserSetText(const std::string& v) {
-        SetText(v);
+        ChangeText(v, true);
         Fire(OnUserChange);
     }
     void UserExit() { Fire(OnExit); }
+    // The shown text came from the user (typed, or restored as typed), not from the program.
+    bool TypedByUser() const { return FTypedByUser; }
 
     // The edit holds a number: text that does not read as one is marked invalid.
     bool Numeric = false;
     // Inline validation: a non-empty message marks the text as invalid (the view frames
-    // the edit and shows the message); an empty one clears the mark.
+    // the edit and shows the message); an empty one clears the mark and any hold.
     bool Invalid() const { return !FInvalidMessage.empty(); }
     const std::string& InvalidMessage() const { return FInvalidMessage; }
-    void SetInvalidMessage(const std::string& msg) { SetProp(FInvalidMessage, msg, TProp::Validation); }
+    void SetInvalidMessage(const std::string& msg);
+    // Marks the shown text invalid and puts `inForce` (an earlier text that passed the
+    // check) in force instead: called by a check while the new text is being announced. A
+    // later text, or clearing the mark, ends the hold.
+    void Hold(const std::string& msg, const std::string& inForce);
+    bool Held() const { return FHeld; }
 
 private:
+    void ChangeText(const std::string& v, bool byUser);
     std::string FText;
     bool FReadOnly = false;
+    bool FTypedByUser = false;
     std::string FInvalidMessage;
+    // The value in force while the shown text is held back.
+    bool FHeld = false;
+    std::string FHeldText;
 };
 
 enum class TComboStyle { DropDown, DropDownList };

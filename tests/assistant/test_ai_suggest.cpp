@@ -1,6 +1,8 @@
 // "AI Suggest Pattern" end to end against the loopback stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "assistant/AssistantWindow.h"
 
 namespace {
@@ -198,4 +200,40 @@ TEST_F(AISuggest, ClosingTheWindowWithARequestInFlight) {
     f.reset();
     server->Release();
     host.ProcessMessages();
+}
+
+TEST_F(AISuggest, AnAppliedSuggestionRedrawsThePreviewAndTheTabsCaption) {
+    ApplyTestPack();
+    const std::string answer =
+        R"({"pattern":"Trapezoid","params":{"i_min_a":9.5,"i_max_a":93.75,"freq_hz":10,"rise_ms":5,)"
+        R"("top_ms":120,"fall_ms":6,"base_ms":34},"phase_pct":{}})";
+    auto previewPeak = [&] {
+        const auto& y = f->FSerWaveRef->YValues();
+        return *std::max_element(y.begin(), y.end());
+    };
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        f->cbWQCMode->UserSelect(mode);
+        // The trapezoid tab last showed other values; the sine tab is the one in view.
+        f->PcParams->UserSelectPage(f->TsTrap->PageIndex());
+        f->EdTrapTopA->UserSetText("1");
+        f->PcParams->UserSelectPage(f->TsSine->PageIndex());
+        f->AISuggestAnswer(answer, "", 380);
+        EXPECT_EQ(f->PcParams->ActivePage(), f->TsTrap);
+        EXPECT_DOUBLE_EQ(previewPeak(), 93.75);
+        EXPECT_EQ(f->lblTrapAvgI->Caption(), "Min 9.50 A   |   Avg 51.62 A   |   Max 93.75 A");
+    }
+    // A loaded template keeps playing on every tab: the status line says why the preview
+    // does not show the suggestion.
+    f->cbJsonType->UserSelect(jkChem);
+    host.OpenReplies.push_back(std::string(WQSIM_FIXTURES) + "/chem/template_five.wqchem");
+    f->btnJsonLoad->Click();
+    ASSERT_TRUE(f->FChemValid);
+    f->AISuggestAnswer(answer, "", 380);
+    EXPECT_EQ(f->StatusBar->SimpleText(), "Suggestion applied to the pattern tabs; template Acme_Cell5_Long still "
+                                          "plays (Unload template to play the suggestion)");
+    f->btnUnloadTemplate->Click();
+    ApplyTestPack();  // the template's pack went with it
+    f->AISuggestAnswer(answer, "", 380);
+    EXPECT_DOUBLE_EQ(previewPeak(), 93.75);
 }

@@ -151,3 +151,48 @@ TEST(TextFile, FoldersAndExistence) {
     };
     for (const auto& c : cases) EXPECT_EQ(ExtractFileDir(c.path), c.dir) << c.path;
 }
+
+TEST(TextFile, AFileThatAlreadyHoldsTheBytesIsNotWrittenAgain) {
+    TTempDir dir;
+    const std::string p = dir.Path("settings.ini");
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    EXPECT_TRUE(WriteFileAtomicIfChanged(p, "a=1\n", true));
+    const auto first = inode();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ownerOnly;
+        mode_t modeBefore;
+        bool written;
+    } cases[] = {
+        {"same bytes", "a=1\n", true, 0600, false},
+        {"same bytes, file readable by others but must be private", "a=1\n", true, 0644, true},
+        {"same bytes, privacy not asked", "a=1\n", false, 0644, false},
+        {"other bytes of the same length", "a=2\n", true, 0600, true},
+        {"longer", "a=22\n", true, 0600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(p.c_str(), c.modeBefore);
+        const auto before = inode();
+        EXPECT_EQ(WriteFileAtomicIfChanged(p, c.bytes, c.ownerOnly), c.written);
+        EXPECT_EQ(ReadBytes(p), c.bytes);
+        EXPECT_EQ(inode() != before, c.written);  // a write replaces the file
+        if (c.ownerOnly) {
+            struct stat st {};
+            ::stat(p.c_str(), &st);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+    }
+    EXPECT_NE(inode(), first);
+    // Text with a byte order mark compares with the mark.
+    const std::string t = dir.Path("d.wqdist");
+    EXPECT_TRUE(WriteTextFileIfChanged(t, "{}", true));
+    EXPECT_FALSE(WriteTextFileIfChanged(t, "{}", true));
+    EXPECT_TRUE(WriteTextFileIfChanged(t, "{}", false));
+    EXPECT_EQ(ReadBytes(t), "{}");
+}

@@ -295,3 +295,43 @@ TEST(ViewLifetime, ModelOutlivingTheViewIsSafe) {
     QApplication::processEvents();
     EXPECT_EQ(form.EdSineMin->Text(), "3");
 }
+
+TEST_F(ViewTest, AHeldBackEntryStaysOnScreenFramedWhileTheEarlierValueIsInForce) {
+    auto* w = Get<QLineEdit>(form->edTargetSOC);
+    w->setCursorPosition(w->text().size());
+    Key(w, Qt::Key_0, Qt::NoModifier, "0");  // 800 %
+    EXPECT_EQ(w->text(), "800");
+    EXPECT_EQ(form->edTargetSOC->Text(), "80");
+    EXPECT_TRUE(w->styleSheet().contains("#D00000"));
+    EXPECT_EQ(w->toolTip(), "'800' is outside 0..100; 80 stays in force");
+    Key(w, Qt::Key_Backspace);
+    EXPECT_EQ(form->edTargetSOC->Text(), "80");
+    EXPECT_TRUE(w->styleSheet().isEmpty());
+}
+
+TEST_F(ViewTest, CtrlASelectsAllInTextControlsAndOpensAboutElsewhere) {
+    form->KeyPreview = true;
+    view->Window()->show();
+    view->Window()->activateWindow();
+    auto focusOn = [&](QWidget* w) {
+        w->setFocus();
+        PumpUntil([&] { return QApplication::focusWidget() == w; }, 2000);
+        return QApplication::focusWidget() == w;
+    };
+    auto* edit = Get<QLineEdit>(form->EdTotalMs);
+    ASSERT_TRUE(focusOn(edit));
+    edit->deselect();
+    Key(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    auto* memo = Get<QPlainTextEdit>(form->MemoChargeCalc);
+    form->MemoChargeCalc->SetText("first line\r\nsecond line");
+    ASSERT_TRUE(focusOn(memo));
+    Key(memo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(memo->textCursor().selectedText().size(), memo->toPlainText().size());
+    EXPECT_TRUE(host.AboutShown.empty());
+
+    auto* button = Get<QPushButton>(form->btnStart);
+    ASSERT_TRUE(focusOn(button));
+    Key(button, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(host.AboutShown.size(), 1u);
+}

@@ -125,7 +125,8 @@ TEST_F(ChargeCalcWindow, ARunToTheTargetSwitchesBothMemosToTheMeasuredFigures) {
     const double charged = f->FSessionT[size_t(f->FSessionCount - 1)];
     EXPECT_LT(charged, f->FSimT);
     EXPECT_EQ(f->EdTotalMs->Text(), FormatFloat("0", charged / 60));
-    EXPECT_EQ(Calc()[12], "WQC time: " + MinToStr(charged / 60) + "  (actual sim | vs 3 min CC/CV)");
+    // (after the line of the charging mode a first start applies)
+    EXPECT_EQ(Calc()[13], "WQC time: " + MinToStr(charged / 60) + "  (actual sim | vs 3 min CC/CV)");
     EXPECT_EQ(Gain()[4].rfind("  Actual WQC time: ", 0), 0u) << Gain()[4];
 
     // Another pack applied since (as a chemistry template does): the run is not this pack's,
@@ -135,7 +136,7 @@ TEST_F(ChargeCalcWindow, ARunToTheTargetSwitchesBothMemosToTheMeasuredFigures) {
     f->FActivePack = other;
     f->btnCalcCharge->Click();
     EXPECT_EQ(Gain()[0], "=== WQC vs CC/CV -- Business Case (estimated) ===");
-    EXPECT_NE(Calc()[12].find("(estimate |"), std::string::npos) << Calc()[12];
+    EXPECT_NE(Calc()[13].find("(estimate |"), std::string::npos) << Calc()[13];
     EXPECT_FALSE(ComputeReportMetrics(f->GatherReportInputs()).HasRealSim);
     // Back to the pack it ran with: the run scores again.
     f->FActivePack = p;

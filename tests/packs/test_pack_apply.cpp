@@ -10,6 +10,7 @@ using Texts = std::vector<std::string>;
 
 TEST_F(PackWindow, A350kWPackRunsAllFourSourcesOn800VAndFillsBothMemos) {
     f->FrefAvgA = 0;  // no pattern preview: the step total comes from the pack
+    f->cbWQCMode->SetItemIndex(-1);  // no charging mode: the pack's own phases stay
     f->PageControlPS->SetActivePageIndex(2);
     SelectPack("Zeta", "Hauler", "Max  2024  120 kWh");
     f->btnApplyPack->Click();
@@ -177,6 +178,7 @@ TEST_F(PackWindow, ATemplatesPackIsReappliedAndScalesTheLookUpTable) {
 }
 
 TEST_F(PackWindow, BmsDurationVerdicts) {
+    f->cbWQCMode->SetItemIndex(-1);
     ApplyById("zeta_hauler_std");  // make outside the BMS table: tau 250 ms, safe 750 ms, 1.2 C
     ASSERT_EQ(f->cbWQCMode->ItemIndex(), -1);  // no mode to overwrite the limit caption
     f->FChemValid = true;

@@ -8,7 +8,8 @@ using PSPanel = FormFixture;
 TEST_F(PSPanel, NoSourceEnabledCountsAllAsActive) {
     for (auto* cb : f->cbPSEnable) cb->SetChecked(false);
     const auto cfg = f->ReadPSConfigFromUI();
-    const double shares[4] = {50, 50, 0, 0}, phases[4] = {0, 25, 50, 75};
+    // The form's shares; the phases of the charging mode a first start applies.
+    const double shares[4] = {50, 50, 0, 0}, phases[4] = {0, 5, 10, 15};
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(cfg[i].Enabled);
         EXPECT_EQ(cfg[i].SharePct, shares[i]) << i;

@@ -3,9 +3,12 @@
 // chemistry kind is selected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "common/NumParse.h"
 #include "support/TempDir.h"
 #include "packs/PackWindowFixture.h"
 
@@ -162,4 +165,63 @@ TEST_F(ChemTemplateWindow, TheChemistryKindPlaysTheTemplateOnEveryTabInTheRun) {
     EXPECT_DOUBLE_EQ(currentAt(jkChem, 0.25), 0.0);
     EXPECT_GT(currentAt(jkChem, 0.75), sine);
     EXPECT_DOUBLE_EQ(currentAt(jkPat, 0.25), sine);
+}
+
+TEST_F(ChemTemplateWindow, TheLoadedTemplateIsNamedAndUnloadingReturnsToTheListsAndTheTab) {
+    EXPECT_FALSE(f->pnTemplate->Visible());
+    // Loaded through the document panel, as a user does.
+    f->cbJsonType->UserSelect(jkChem);
+    host.OpenReplies.push_back(kFixture);
+    f->btnJsonLoad->Click();
+    ASSERT_TRUE(f->FChemValid);
+    EXPECT_TRUE(f->pnTemplate->Visible());
+    EXPECT_EQ(f->lblTemplate->Caption(), "Template: Acme_Cell5_Long");
+    EXPECT_EQ(f->btnUnloadTemplate->Caption(), "Unload template");
+
+    // While it is loaded, Apply Pack applies the template's pack whatever the lists show.
+    SelectPack("Zeta", "Hauler", "Max  2024  120 kWh");
+    f->btnApplyPack->Click();
+    EXPECT_EQ(f->FActivePack.PackID, "lab_NMC");
+    // The preview plays the template (scaled to its pack) on the sine tab too.
+    f->PcParams->UserSelectPage(f->TsSine->PageIndex());
+    auto previewPeak = [&] {
+        const auto& y = f->FSerWaveRef->YValues();
+        return *std::max_element(y.begin(), y.end());
+    };
+    const double sineMax = SafeStrToF(f->EdSineMax->Text(), 0);
+    EXPECT_NEAR(previewPeak(), SafeStrToF(f->EdLUTMax->Text(), 0), 1e-6);
+    EXPECT_GT(std::abs(previewPeak() - sineMax), 1);
+
+    f->btnUnloadTemplate->Click();
+    EXPECT_FALSE(f->pnTemplate->Visible());
+    EXPECT_FALSE(f->FChemValid);
+    EXPECT_TRUE(f->FChemLUT.empty());
+    EXPECT_EQ(f->FChemProfileName, "");
+    EXPECT_EQ(f->FChemCycleMs, 0);
+    EXPECT_FALSE(f->FPackLoaded);  // the template's pack went with it
+    EXPECT_EQ(f->edPackId->Text(), "");
+    EXPECT_TRUE(f->EdLUTPoints->Enabled());
+    EXPECT_EQ(f->EdLUTPoints->Text(), TFormPreview::LUT_POINTS_START);
+    EXPECT_EQ(f->StatusBar->SimpleText(), "Template unloaded: Apply Pack uses the pack lists again");
+    // The sine tab's own wave plays again, and Apply Pack takes the lists.
+    EXPECT_NEAR(previewPeak(), sineMax, 1e-6);
+    EXPECT_EQ(f->lblsineavg->Caption().rfind("Min ", 0), 0u);
+    f->btnApplyPack->Click();
+    EXPECT_EQ(f->FActivePack.PackID, "zeta_hauler_max");
+}
+
+TEST_F(ChemTemplateWindow, UnloadingKeepsAPackAppliedFromTheLists) {
+    // A template read without being carried into the settings made no pack.
+    SelectPack("Zeta", "Hauler", "Max  2024  120 kWh");
+    f->btnApplyPack->Click();
+    ASSERT_TRUE(f->TryLoadChemTemplate(kFixture));
+    EXPECT_TRUE(f->pnTemplate->Visible());
+    f->btnUnloadTemplate->Click();
+    EXPECT_TRUE(f->FPackLoaded);
+    EXPECT_EQ(f->FActivePack.PackID, "zeta_hauler_max");
+    EXPECT_EQ(f->edPackId->Text(), "zeta_hauler_max");
+    // A file that is no template hides the indicator as well.
+    ASSERT_TRUE(f->TryLoadChemTemplate(kFixture));
+    EXPECT_FALSE(f->TryLoadChemTemplate(WriteTemplate(R"("recommended":{"cycle_period_ms":0})")));
+    EXPECT_FALSE(f->pnTemplate->Visible());
 }

@@ -22,9 +22,9 @@ TEST_F(RunController, StartSetsUpTheDefaultTimeBaseAndTheTimer) {
     Tick();
     // 30 ms x speed 100 / 0.02 s = 150 steps = 3 s of simulated time.
     EXPECT_NEAR(f->FSimT, 3.0, 1e-9);
-    EXPECT_EQ(f->lblDbg->Caption(), "SimT=0.0 PSt=0.0 dt=0.020 steps=150 Phase2=25");
+    EXPECT_EQ(f->lblDbg->Caption(), "SimT=0.0 PSt=0.0 dt=0.020 steps=150 Phase2=5");
     Tick();
-    EXPECT_EQ(f->lblDbg->Caption(), "SimT=3.0 PSt=3.0 dt=0.020 steps=150 Phase2=25");
+    EXPECT_EQ(f->lblDbg->Caption(), "SimT=3.0 PSt=3.0 dt=0.020 steps=150 Phase2=5");
     EXPECT_GT(f->FSessionCount, 0);
 }
 
