@@ -90,7 +90,8 @@ void FillFigures(const TFormPreview& f, TCaseResult& r) {
     r.CcCvMin = calc.tStd_min;
     r.PsiMC = calc.psi_MC;
     r.WqcMin = calc.tMC_min;
-    r.TimeSavedMin = calc.wqcTimeSaved_min;
+    // Signed: a slower run shows its lost minutes as a negative saving, never as 0 saved.
+    r.TimeSavedMin = calc.wqcTimeSaved_min - calc.wqcTimeLost_min;
     r.MeanA = calc.realAvgI.ToDouble();
     r.PeakA = calc.realPeakI.ToDouble();
     r.HeatWqcKJ = calc.heatWQC_kJ;

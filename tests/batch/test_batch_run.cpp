@@ -74,7 +74,7 @@ TEST(BatchRun, ThreeCaseSweepWritesTheRunsFigures) {
             EXPECT_EQ(r["psi_mc"], psi[id - 1]);
             EXPECT_EQ(r["wqc_min"], wqc[id - 1]);
         }
-        EXPECT_NEAR(std::stod(r["time_saved_min"]), std::max(0.0, 18.0 - std::stod(r["wqc_min"])), 0.011);
+        EXPECT_NEAR(std::stod(r["time_saved_min"]), 18.0 - std::stod(r["wqc_min"]), 0.011);  // negative: lost
         EXPECT_GT(std::stod(r["mean_current_a"]), 0.0);
         EXPECT_GE(std::stod(r["peak_current_a"]), std::stod(r["mean_current_a"]));
         EXPECT_EQ(r["heat_cc_kj"], "486.000");
