@@ -31,7 +31,6 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     TabPS3 = PageControlPS->Pages(2);
     TabPS4 = PageControlPS->Pages(3);
 
-    CreateTemplateIndicator(parent);
     pcPack = Make<TPageControl>(parent, "pcPack");
     TapPack = Make<TTabSheet>(pcPack, "TapPack", "Pack");
     TapPack->Layout = TLayoutKind::Grid;
@@ -53,6 +52,10 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     for (TComboBox* cb : {cbMake, cbModel, cbVariant}) cb->AutoComplete = true;
     btnApplyPack = MakeButton(TapPack, "btnApplyPack", "Apply Pack");
     btnApplyPack->ColumnSpan = 2;
+    // Under "Apply Pack", where a user picking another pack looks, and in the page's free
+    // room, so the charts below keep their place while a template is loaded.
+    CreateTemplateIndicator(TapPack);
+    pnTemplate->ColumnSpan = 2;
 
     // Two settings a row and the buttons in pairs: the panel keeps its charts in view.
     TapCharge = Make<TTabSheet>(pcPack, "TapCharge", "Charge");

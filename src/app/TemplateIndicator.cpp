@@ -1,4 +1,4 @@
-// The chemistry template indicator above the pack controls. While a template is loaded it
+// The chemistry template indicator under the pack controls. While a template is loaded it
 // decides the pack that "Apply Pack" applies and the pattern the preview plays, so the
 // window names it and offers to unload it.
 #include <filesystem>

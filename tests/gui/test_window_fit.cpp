@@ -61,6 +61,9 @@ protected:
     void ShowAfterARun(ScreenSize s) {
         form->edPackId->SetText("zeta_knee_test");
         Application().Dispatch([&] { form->btnApplyPack->Click(); });
+        // The template indicator shown as well: the tallest the panels get.
+        form->lblTemplate->SetCaption("Template: Sample_LFP-Blade_60kWh");
+        form->pnTemplate->SetVisible(true);
         form->lblDbg->SetCaption("SimT=3599.0 PSt=3599.0 dt=0.001 steps=5000 Phase2=0");
         form->lblSpeed->SetCaption("Speed: 150x");
         std::vector<std::string> wide(40, std::string(120, '='));
