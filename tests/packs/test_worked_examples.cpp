@@ -71,7 +71,7 @@ TEST(WorkedExamples, ChargeTimeAndPatternCalculatorFigures) {
     const TChemPattern nmcNcma = ChemPatternFor("NMC-NCMA", 200, 100, 90, 200);
 
     const Figure figures[] = {
-        // Part 3.3: 20 -> 80 %, mode 0, no run.
+        // Charge-time calculator: 20 -> 80 %, mode 0, no run.
         {"kWh needed", r80.kWhNeeded, 46.2, 1e-12},
         {"no CV energy", r80.cvKWh, 0, 0},
         {"CC/CV total, min", r80.tStd_min, 18.48, 1e-12},
@@ -95,7 +95,7 @@ TEST(WorkedExamples, ChargeTimeAndPatternCalculatorFigures) {
         {"CC/CV average to 90 %, kW", r90.avgCC_CV_kW, 53.9 / (18.48 + 7.7 / 67.5 * 60) * 60, 1e-9},
         // A pack of 80 kW peak: no negative reduction.
         {"80 kW pack peak reduction, %", r80kW.gridPeakSavingPct, 0, 0},
-        // Part 3.4: D 200 ms < safe 750 ms, so BMS-limited at 1.2 C.
+        // Pattern calculator: D 200 ms < safe 750 ms, so BMS-limited at 1.2 C.
         {"per-source current, A", p200.iPerPS, 93.75, 0},
         {"effective C-rate", p200.effC, 1.2, 0},
         {"peak current, A", p200.iPeak, 112.5, 1e-12},
