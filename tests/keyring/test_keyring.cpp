@@ -18,9 +18,8 @@
 #include "common/Locale.h"
 #include "gui/Keyring.h"
 #include "gui/QtHost.h"
-#include "support/TempDir.h"
+#include "support/FormFixture.h"
 #include "ui/Application.h"
-#include "ui/HeadlessHost.h"
 
 namespace {
 
@@ -67,12 +66,7 @@ std::string AllFileBytes(const std::filesystem::path& dir) {
 class KeyringWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* sub : {"data", "config", "home", "docs", "prog"}) std::filesystem::create_directories(tmp / sub);
-        host.DataDir = (tmp / "data").string();
-        host.ConfigDir = (tmp / "config").string();
-        host.Home = (tmp / "home").string();
-        host.Documents = (tmp / "docs").string();
-        host.ProgDir = (tmp / "prog").string();
+        UseTempFolders(host, tmp);
         Application().SetHost(&host);
         gLog.clear();
         SetDebugSink([](const std::string& m) { gLog.push_back(m); });
