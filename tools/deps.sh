@@ -6,7 +6,10 @@ PKGS=(g++ cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
       xvfb xauth qpdf poppler-utils fonts-dejavu-core python3
       clang libclang-rt-14-dev libcli11-dev
-      zlib1g-dev)
+      zlib1g-dev
+      ccache qtkeychain-qt6-dev libsecret-1-0
+      gnome-keyring dbus dbus-daemon dbus-bin libsecret-tools
+      librsvg2-bin desktop-file-utils appstream dpkg-dev file)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

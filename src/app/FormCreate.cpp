@@ -175,10 +175,17 @@ bool TFormPreview::IsTextControl(const TControl* c) {
 bool TFormPreview::FormKeyDown(int key, TShiftState shift) {
     if (key == VK_F1) {
         Host& host = TheHost();
-        const std::string path = PathCombine(host.ProgramDir(), "WQSim_Help.html");
+        const std::string path = FindInstallFile(host.ProgramDir(), "WQSim_Help.html");
         std::error_code ec;
-        if (std::filesystem::exists(path, ec)) host.OpenWithDesktop(path);
-        else host.ShowMessage("Help file not found:\r\n" + path);
+        if (!std::filesystem::exists(path, ec)) {
+            host.ShowMessage("Help file not found:\r\n" + path);
+            return true;
+        }
+        // Without a desktop handler (or a browser behind it) the user still learns where the page is.
+        const auto notOpened = [path] {
+            TheHost().ShowMessage("Help file could not be opened:\r\n" + path + "\r\nOpen it in a web browser.");
+        };
+        if (!host.OpenWithDesktop(path, notOpened)) notOpened();
         return true;
     }
     // In a text control Ctrl+A selects its text; elsewhere it opens About.

@@ -14,6 +14,7 @@
 
 #include "app/InputRules.h"
 #include "assistant/AssistantGate.h"
+#include "assistant/AssistantStore.h"
 #include "assistant/uClaudeAPI.h"
 #include "docs/UiSnapshot.h"
 #include "docs/uChemJson.h"
@@ -474,8 +475,8 @@ public:
     // Answer routines of the two requests (UI thread).
     void AISuggestAnswer(const std::string& answer, const std::string& error, double iPackMax);
     void AIAnalyzeAnswer(const std::string& answer, const std::string& error);
-    // Settings file: key and relay URL into FClaudeConfig, the JSON dialog's last files; the
-    // key dialog; the write at shutdown.
+    // Settings: key (keyring or settings file), relay URL, model and time-out into
+    // FClaudeConfig, the JSON dialog's last files; the key dialog; the write at shutdown.
     void LoadClaudeConfig();
     void ShowAPIKeySettings();
     void SaveClaudeConfig();
@@ -491,6 +492,8 @@ public:
     bool FModeDefaulted = false;
     void FormDestroyAssistant();
     TClaudeAPIConfig FClaudeConfig;
+    // Where those settings were read from (files, keyring), so a write changes only what changed.
+    TAssistantStore FClaudeStore;
     // Answers of requests in flight reach the window through this until it shuts down.
     TAssistantGate FAssistantGate;
 
@@ -524,7 +527,8 @@ public:
     TWQDistConfig DistConfigFromUI();
     void LoadDistConfig(const TWQDistConfig& Config);
     // Where the window keeps its dist session (the per-user data folder), and the file it
-    // reads at start-up: that one, or the one beside the program when it does not exist.
+    // reads at start-up: that one, or one shipped with the program (beside it, then in its
+    // share/wqsim) when it does not exist.
     std::string DistSessionSavePath();
     std::string DistSessionReadPath();
     void ShowAboutBox();

@@ -46,6 +46,12 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
     return def;
 }
 
+bool TIniFile::HasKey(std::string_view section, std::string_view key) const {
+    for (const TLine& l : FLines)
+        if (!l.Key.empty() && SameText(l.Section, section) && SameText(l.Key, key)) return true;
+    return false;
+}
+
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     std::string raw = std::string(key) + "=" + std::string(value);
     for (char& c : raw)
@@ -81,3 +87,29 @@ std::string TIniFile::Text() const {
 }
 
 void TIniFile::Save(const std::string& path) const { WriteFileAtomicIfChanged(path, Text(), /*ownerOnly=*/true); }
+
+std::string TIniSync::Id(const TIniEntry& e) { return LowerCase(e.Section) + '\n' + LowerCase(e.Key); }
+
+void TIniSync::Loaded(const std::string& path, const std::vector<TIniEntry>& values) {
+    FPath = path;
+    FKnown.clear();
+    for (const TIniEntry& e : values) FKnown[Id(e)] = e.Value;
+}
+
+void TIniSync::Write(const std::string& path, const std::vector<TIniEntry>& entries, bool force) {
+    const bool sameFile = !FPath.empty() && path == FPath;
+    TIniFile ini = TIniFile::Load(path);
+    bool changed = !FileExists(path);
+    for (const TIniEntry& e : entries) {
+        const auto known = FKnown.find(Id(e));
+        const bool programChanged = force || !sameFile || known == FKnown.end() || known->second != e.Value;
+        if (!programChanged) continue;
+        if (ini.HasKey(e.Section, e.Key) && ini.ReadString(e.Section, e.Key) == e.Value) continue;
+        ini.WriteString(e.Section, e.Key, e.Value);
+        changed = true;
+    }
+    if (changed) ini.Save(path);
+    if (!sameFile) FKnown.clear();
+    FPath = path;
+    for (const TIniEntry& e : entries) FKnown[Id(e)] = e.Value;
+}

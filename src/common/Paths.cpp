@@ -1,5 +1,7 @@
 #include "common/Paths.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -30,3 +32,21 @@ std::string PathCombine(const std::string& a, const std::string& b) {
     if (a.back() == '/') return a + b;
     return a + "/" + b;
 }
+
+std::vector<std::string> InstallDataDirs(const std::string& programDir) {
+    if (programDir.empty()) return {};
+    const std::filesystem::path prog(programDir);
+    // lexically_normal folds "bin/.." so a message shows /usr/share/wqsim, not /usr/bin/../share/wqsim.
+    return {programDir, (prog / ".." / "share" / "wqsim").lexically_normal().string()};
+}
+
+std::string FindInstallFile(const std::string& programDir, const std::string& name) {
+    std::error_code ec;
+    for (const std::string& dir : InstallDataDirs(programDir)) {
+        const std::string path = PathCombine(dir, name);
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return PathCombine(programDir, name);
+}
+
+bool CanWriteInto(const std::string& dir) { return !dir.empty() && ::access(dir.c_str(), W_OK | X_OK) == 0; }

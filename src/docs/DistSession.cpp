@@ -8,6 +8,7 @@
 #include "app/TFormPreview.h"
 #include "common/Debug.h"
 #include "common/NumFormat.h"
+#include "common/Paths.h"
 #include "common/TextFile.h"
 #include "ui/Application.h"
 #include "ui/EditValues.h"
@@ -104,9 +105,11 @@ std::string TFormPreview::DistSessionSavePath() {
 
 std::string TFormPreview::DistSessionReadPath() {
     const std::string user = DistSessionSavePath();
-    const std::string shipped = TheHost().ProgramDir();
-    if (FileExists(user) || shipped.empty()) return user;
-    return TWQDistJson::DefaultFilePath(shipped);
+    if (FileExists(user)) return user;
+    // Before the first save: a session shipped with the program, beside it or in share/wqsim.
+    for (const std::string& dir : InstallDataDirs(TheHost().ProgramDir()))
+        if (FileExists(TWQDistJson::DefaultFilePath(dir))) return TWQDistJson::DefaultFilePath(dir);
+    return user;
 }
 
 void TFormPreview::RestoreDistSession() {

@@ -9,7 +9,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <exception>
@@ -19,6 +21,8 @@
 #include "common/Paths.h"
 #include "gui/AboutDialog.h"
 #include "gui/ChartImage.h"
+#include "gui/FormDialog.h"
+#include "gui/Keyring.h"
 #include "gui/QtConvert.h"
 #include "ui/Control.h"
 
@@ -79,6 +83,13 @@ bool QtHost::InputQuery(const std::string& caption, const std::string& prompt, s
                                             password ? QLineEdit::Password : QLineEdit::Normal, QStr(value), &ok);
     if (ok) value = StdStr(r);
     return ok;
+}
+
+bool QtHost::ExecuteInputForm(TInputForm& form) {
+    TFormDialog dlg(form, DialogParent());
+    if (dlg.exec() != QDialog::Accepted) return false;
+    form.Fields = dlg.Fields();
+    return true;
 }
 
 namespace {
@@ -177,7 +188,32 @@ bool QtHost::SaveChartBitmap(TChart& chart, const std::string& path, int w, int 
     return ok;
 }
 
-bool QtHost::OpenWithDesktop(const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(QStr(path))); }
+bool QtHost::OpenWithDesktop(const std::string& path, std::function<void()> failedLater) {
+    // xdg-open is how a Linux desktop opens a file with the user's handler; it reports through
+    // its exit status whether a handler was found and ran.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(QStr(path)));
+    // Not parented: closing the window must not end a browser that xdg-open runs in its place.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({QStr(path)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failedLater](int code, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || code != 0) && failedLater) failedLater();
+                         process->deleteLater();
+                     });
+    process->start();
+    if (process->waitForStarted(5000)) return true;
+    delete process;
+    return false;
+}
+
+TSecretStatus QtHost::ReadSecret(const std::string& name, std::string& value) { return KeyringRead(name, value); }
+TSecretStatus QtHost::WriteSecret(const std::string& name, const std::string& value) {
+    return KeyringWrite(name, value);
+}
 
 std::string QtHost::UserDataDir() { return XdgDataHome(); }
 std::string QtHost::UserConfigDir() { return XdgConfigHome(); }

@@ -22,6 +22,7 @@ public:
     int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                     bool password) override;
+    bool ExecuteInputForm(TInputForm& form) override;
     bool ExecuteOpenDialog(TOpenDialog& dlg) override;
     bool ExecuteSaveDialog(TSaveDialog& dlg) override;
     void ShowAboutBox(const TAboutInfo& about) override;
@@ -33,7 +34,9 @@ public:
 
     bool DrawChart(TChart& chart, int w, int h, std::vector<uint8_t>& rgb) override;
     bool SaveChartBitmap(TChart& chart, const std::string& path, int w, int h) override;
-    bool OpenWithDesktop(const std::string& path) override;
+    bool OpenWithDesktop(const std::string& path, std::function<void()> failedLater) override;
+    TSecretStatus ReadSecret(const std::string& name, std::string& value) override;
+    TSecretStatus WriteSecret(const std::string& name, const std::string& value) override;
 
     std::string UserDataDir() override;
     std::string UserConfigDir() override;

@@ -1,5 +1,6 @@
 // Program entry: the application, the Qt host, the main window and its message loop.
 #include <QApplication>
+#include <QIcon>
 #include <clocale>
 #include <memory>
 
@@ -15,6 +16,9 @@
 int main(int argc, char** argv) {
     IgnoreFileSizeSignal();
     QApplication app(argc, argv);
+    // Ties the window to its desktop entry and icon once installed (task bars, Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.ondrix.WQSim"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.ondrix.WQSim")));
     // Qt switches the C library to the user's locale; file formats need a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     InitRegionalSettingsFromEnvironment();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/TFormPreview.h"
+#include "common/Debug.h"
 #include "ui/Application.h"
 
 namespace {
@@ -83,6 +84,7 @@ void TFormPreview::SyncPackCombos(const TVehiclePack& P) {
 
 void TFormPreview::LoadPackCatalogue() {
     const std::string path = PackCataloguePath();
+    OutputDebugString("Pack catalogue: " + path);
     TVehiclePackLibrary::FreeLibrary();
     try {
         TVehiclePackLibrary::LoadFromFile(path);

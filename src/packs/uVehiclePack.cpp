@@ -140,8 +140,11 @@ std::string VehiclePackDefaultPath(const std::string& ProgramDir, const std::str
     // Without a known program folder the relative candidates would silently mean the
     // working folder (or folders above it); skip them.
     if (!ProgramDir.empty()) {
-        const fs::path prog(ProgramDir);
-        for (const fs::path& dir : {prog, prog / ".." / ".." / ".."})
+        // An installed program keeps its data in share/wqsim, checked right after its own folder.
+        std::vector<fs::path> dirs;
+        for (const std::string& d : InstallDataDirs(ProgramDir)) dirs.emplace_back(d);
+        dirs.push_back(fs::path(ProgramDir) / ".." / ".." / "..");
+        for (const fs::path& dir : dirs)
             for (const char* name : kNames)
                 if (FileExists(dir / name)) return (dir / name).string();
     }

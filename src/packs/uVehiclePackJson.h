@@ -132,8 +132,9 @@ public:
 std::string VariantLabel(const TVehiclePack& APack);
 
 // The catalogue path: VehiclePacks.json, then vehicle-packs-merged.json in the program
-// folder, then both three folders above it; otherwise VehiclePacks.json in the working
-// folder, whether or not it exists.
+// folder, then both in its "../share/wqsim" (an installed program), then both three
+// folders above it; otherwise VehiclePacks.json in the working folder, whether or not it
+// exists.
 std::string VehiclePackDefaultPath(const std::string& ProgramDir, const std::string& WorkDir);
 // The same for this process: the folder of the running executable and the working folder.
 std::string VehiclePackDefaultPath();

@@ -1,7 +1,5 @@
 // Start-up of the station: the station document, the power-source type combos and the
 // station summary in the statistics memos.
-#include <filesystem>
-
 #include "app/TFormPreview.h"
 #include "common/Debug.h"
 #include "common/NumFormat.h"
@@ -33,9 +31,14 @@ void TFormPreview::InitStationDefaults() {
     FPackLoaded = false;
 
     FStationRoot.reset();
-    const std::string fileName = StationDefaultFileName(TheHost().ProgramDir());
-    std::error_code ec;
-    if (std::filesystem::exists(fileName, ec)) {
+    std::string userDir;
+    try {
+        userDir = Facade().AppRootDir();
+    } catch (const std::exception& e) {
+        OutputDebugString("Station file: no user data folder: " + std::string(e.what()));
+    }
+    const std::string fileName = FindStationFile(TheHost().ProgramDir(), userDir);
+    if (!fileName.empty()) {
         // An unreadable file falls back to the preset without a message.
         try {
             FStationRoot = TStationRoot::LoadFromFile(fileName);

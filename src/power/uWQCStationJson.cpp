@@ -3,6 +3,7 @@
 #include "common/NumFormat.h"
 #include "common/Paths.h"
 #include "common/StrUtil.h"
+#include "common/TextFile.h"
 
 bool TPSConfig_J::IsGrid() const { return SameText(FSourceType, "grid"); }
 
@@ -82,4 +83,13 @@ void TStationRoot::EnsureParts() {
 
 std::string StationDefaultFileName(const std::string& programDir) {
     return PathCombine(PathCombine(programDir, "sessions"), "station_default.wqstation");
+}
+
+std::string FindStationFile(const std::string& programDir, const std::string& userDataDir) {
+    std::vector<std::string> candidates;
+    for (const std::string& dir : InstallDataDirs(programDir)) candidates.push_back(StationDefaultFileName(dir));
+    if (!userDataDir.empty()) candidates.push_back(StationDefaultFileName(userDataDir));
+    for (const std::string& path : candidates)
+        if (FileExists(path)) return path;
+    return std::string();
 }

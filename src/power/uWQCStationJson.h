@@ -143,3 +143,7 @@ public:
 
 // "<programDir>/sessions/station_default.wqstation".
 std::string StationDefaultFileName(const std::string& programDir);
+// The station file the window reads: the one beside the program, else the one of an
+// installed program's share/wqsim, else "sessions/station_default.wqstation" in the user's
+// data folder (where a read-only install lets the user put one); "" when none exists.
+std::string FindStationFile(const std::string& programDir, const std::string& userDataDir);

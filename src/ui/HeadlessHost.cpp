@@ -101,3 +101,41 @@ bool THeadlessHost::ExecuteSaveDialog(TSaveDialog& dlg) {
     SaveReplies.pop_front();
     return true;
 }
+
+bool THeadlessHost::ExecuteInputForm(TInputForm& form) {
+    Forms.push_back(form);
+    while (!FormReplies.empty()) {
+        std::vector<TFormField> fields = form.Fields;
+        const std::vector<std::string> reply = FormReplies.front();
+        FormReplies.pop_front();
+        for (size_t i = 0; i < reply.size() && i < fields.size(); ++i) fields[i].Value = reply[i];
+        const std::string error = form.Check ? form.Check(fields) : std::string();
+        if (error.empty()) {
+            form.Fields = std::move(fields);
+            return true;
+        }
+        FormErrors.push_back(error);
+    }
+    return false;
+}
+
+bool THeadlessHost::OpenWithDesktop(const std::string& path, std::function<void()> failedLater) {
+    if (!DesktopStarts) return false;
+    OpenedWithDesktop.push_back(path);
+    if (DesktopFailsLater && failedLater) failedLater();
+    return true;
+}
+
+TSecretStatus THeadlessHost::ReadSecret(const std::string& name, std::string& value) {
+    if (!KeyringReachable) return TSecretStatus::Unavailable;
+    const auto it = Keyring.find(name);
+    if (it == Keyring.end()) return TSecretStatus::NotFound;
+    value = it->second;
+    return TSecretStatus::Ok;
+}
+
+TSecretStatus THeadlessHost::WriteSecret(const std::string& name, const std::string& value) {
+    if (!KeyringReachable || KeyringRefusesWrites) return TSecretStatus::Unavailable;
+    Keyring[name] = value;
+    return TSecretStatus::Ok;
+}

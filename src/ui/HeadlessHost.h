@@ -7,6 +7,7 @@
 // another thread queues the call and waits until that thread runs ProcessMessages, as an
 // event loop would; destroying the host releases waiting callers without running their calls.
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,9 +29,21 @@ public:
         bool Password;
     };
     std::vector<Query> Queries;               // every InputQuery as it was asked
+    // ExecuteInputForm: each reply gives the first fields' values in order (fewer values leave
+    // the rest as they are); a reply the form's Check refuses is followed by the next one, as a
+    // user correcting the input; no reply left = cancel.
+    std::deque<std::vector<std::string>> FormReplies;
+    std::vector<TInputForm> Forms;            // every form as it was shown
+    std::vector<std::string> FormErrors;      // what Check said about refused replies
     std::deque<std::string> OpenReplies;      // file names; empty queue = cancel
     std::deque<std::string> SaveReplies;
     std::vector<std::string> OpenedWithDesktop;
+    // OpenWithDesktop: whether a handler starts, and whether it then reports a failure.
+    bool DesktopStarts = true, DesktopFailsLater = false;
+    // The desktop keyring: unreachable unless a test makes it reachable.
+    bool KeyringReachable = false;
+    bool KeyringRefusesWrites = false;
+    std::map<std::string, std::string> Keyring;
     std::vector<TAboutInfo> AboutShown;
     uint64_t NowMs = 0;
     int ProcessMessagesCalls = 0;
@@ -41,6 +54,7 @@ public:
     int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                     bool password) override;
+    bool ExecuteInputForm(TInputForm& form) override;
     bool ExecuteOpenDialog(TOpenDialog& dlg) override;
     bool ExecuteSaveDialog(TSaveDialog& dlg) override;
     void ShowAboutBox(const TAboutInfo& about) override { AboutShown.push_back(about); }
@@ -62,10 +76,9 @@ public:
         return false;
     }
     bool SaveChartBitmap(TChart&, const std::string&, int, int) override { return false; }
-    bool OpenWithDesktop(const std::string& path) override {
-        OpenedWithDesktop.push_back(path);
-        return true;
-    }
+    bool OpenWithDesktop(const std::string& path, std::function<void()> failedLater) override;
+    TSecretStatus ReadSecret(const std::string& name, std::string& value) override;
+    TSecretStatus WriteSecret(const std::string& name, const std::string& value) override;
     std::string UserDataDir() override { return DataDir; }
     std::string UserConfigDir() override { return ConfigDir; }
     std::string HomeDir() override { return Home; }

@@ -21,6 +21,24 @@ struct TAboutInfo {
     int Width = 440, Height = 320;
 };
 
+// A small modal form: a prompt, labelled one-line fields and a note under them. When the
+// user confirms, Check (when set) judges the values; a non-empty answer is shown in the form,
+// which stays open with the values as typed.
+struct TFormField {
+    std::string Label, Value;
+    bool Password = false;    // masked input
+    std::string Placeholder;  // shown while the field is empty
+};
+struct TInputForm {
+    std::string Caption, Prompt, Note;
+    std::vector<TFormField> Fields;
+    std::function<std::string(const std::vector<TFormField>&)> Check;
+};
+
+// The desktop's secret store (a Secret Service keyring). NotFound: the store answered and
+// holds no such entry; Unavailable: no store could be reached (or it refused the write).
+enum class TSecretStatus { Ok, NotFound, Unavailable };
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -31,6 +49,8 @@ public:
     // One-line text input; false when cancelled. `password` masks the input.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                             bool password = false) = 0;
+    // The form above; false when cancelled (the fields then keep what they were given).
+    virtual bool ExecuteInputForm(TInputForm& form) = 0;
     virtual bool ExecuteOpenDialog(TOpenDialog& dlg) = 0;
     virtual bool ExecuteSaveDialog(TSaveDialog& dlg) = 0;
     // Modal; returns when the user closes it.
@@ -49,8 +69,14 @@ public:
     virtual bool DrawChart(TChart& chart, int w, int h, std::vector<uint8_t>& rgb) = 0;
     // Saves a chart as a Windows bitmap of W x H pixels.
     virtual bool SaveChartBitmap(TChart& chart, const std::string& path, int w, int h) = 0;
-    // Opens a file with the desktop's default handler.
-    virtual bool OpenWithDesktop(const std::string& path) = 0;
+    // Opens a file with the desktop's default handler. False when no handler can be started;
+    // when the handler starts but then reports a failure, failedLater runs on the UI thread.
+    virtual bool OpenWithDesktop(const std::string& path, std::function<void()> failedLater) = 0;
+
+    // Secrets by name, in this program's own part of the desktop keyring. Blocks until the
+    // store answers. A secret's value never goes to a log or an error text.
+    virtual TSecretStatus ReadSecret(const std::string& name, std::string& value) = 0;
+    virtual TSecretStatus WriteSecret(const std::string& name, const std::string& value) = 0;
 
     // Folders: per-user data (XDG data home), config, home, documents, and the program's own.
     virtual std::string UserDataDir() = 0;

@@ -213,6 +213,32 @@ TEST_F(StartedWindow, F1OpensTheHelpFileOrSaysItIsMissing) {
     EXPECT_FALSE(f->FormKeyDown('B', ssCtrl));
 }
 
+TEST_F(StartedWindow, F1FindsTheInstalledHelpAndNamesItWhenTheDesktopCannotOpenIt) {
+    // tmp/prog stands for an installed P/bin; the page lies in P/share/wqsim.
+    const std::string page = (tmp / "share" / "wqsim" / "WQSim_Help.html").string();
+    std::filesystem::create_directories(tmp / "share" / "wqsim");
+    WriteBytes(page, "<html></html>");
+    const std::string notOpened = "Help file could not be opened:\r\n" + page + "\r\nOpen it in a web browser.";
+    struct Case {
+        bool starts, failsLater;
+        std::string message;
+    } cases[] = {
+        {true, false, ""},          // opened: nothing to say
+        {false, false, notOpened},  // no handler on this desktop
+        {true, true, notOpened},    // the handler ran and gave up
+    };
+    for (const Case& c : cases) {
+        host.Messages.clear();
+        host.OpenedWithDesktop.clear();
+        host.DesktopStarts = c.starts;
+        host.DesktopFailsLater = c.failsLater;
+        EXPECT_TRUE(f->FormKeyDown(VK_F1, 0));
+        EXPECT_EQ(host.OpenedWithDesktop, c.starts ? std::vector<std::string>{page} : std::vector<std::string>{});
+        EXPECT_EQ(host.LastMessage(), c.message);
+        EXPECT_LE(host.Messages.size(), 1u);
+    }
+}
+
 TEST(Layout, EveryValueChangeMovesTheSettingsVersion) {
     TFormPreview f;
     uint64_t v = f.UiVersion();

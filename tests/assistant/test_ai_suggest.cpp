@@ -108,16 +108,16 @@ TEST_F(AISuggest, WithoutKeyTheKeyDialogComesFirst) {
 
     // Cancelled: nothing happens, the button stays usable.
     f->btnAISuggest->Click();
-    ASSERT_EQ(host.Queries.size(), 1u);
-    EXPECT_EQ(host.Queries[0].Caption, "Claude AI Settings");
-    EXPECT_EQ(host.Queries[0].Prompt, "Enter your Anthropic API Key:\r\n(Get a key at console.anthropic.com)");
-    EXPECT_TRUE(host.Queries[0].Password);
+    ASSERT_EQ(host.Forms.size(), 1u);
+    EXPECT_EQ(host.Forms[0].Caption, "Claude AI Settings");
+    EXPECT_EQ(host.Forms[0].Prompt, "Enter your Anthropic API Key:\r\n(Get a key at console.anthropic.com)");
+    EXPECT_TRUE(host.Forms[0].Fields.at(0).Password);
     EXPECT_EQ(f->MemoAIStatus->Text(), "before\r\n");
     EXPECT_TRUE(f->btnAISuggest->Enabled());
     EXPECT_TRUE(server->Requests().empty());
 
     // A key entered: saved, and the request goes out with it.
-    host.InputReplies.push_back("  sk-typed  ");
+    host.FormReplies.push_back({"  sk-typed  "});
     server->Answer(200, LoopbackServer::TextReply(R"({"pattern":"Sinusoidal","params":{},"phase_pct":{}})"));
     ASSERT_TRUE(ClickAndWait(f->btnAISuggest));
     EXPECT_EQ(host.LastMessage(), "API Key saved. AI features ready.");

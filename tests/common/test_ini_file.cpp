@@ -112,3 +112,47 @@ TEST(IniFile, SaveIsAtomicAndOwnerOnly) {
     }
     EXPECT_THROW(TIniFile::Load(path), EFileError);
 }
+
+TEST(IniSync, WritesOnlyWhatTheProgramChangedSinceItRead) {
+    TTempDir dir;
+    const std::string path = dir.Write("s.ini", "[Claude]\nAPIKey=k1\nProxyURL=https://a.example/v1\n; mine\n");
+    TIniSync sync;
+    sync.Loaded(path, {{"Claude", "APIKey", "k1"}, {"Claude", "ProxyURL", "https://a.example/v1"}});
+    // Meanwhile the user edits the relay by hand.
+    WriteBytes(path, "[Claude]\nAPIKey=k1\nProxyURL=https://hand.example/v1\n; mine\n");
+
+    // Nothing the program holds changed: the file is not even rewritten.
+    const auto before = std::filesystem::last_write_time(path);
+    sync.Write(path, {{"Claude", "APIKey", "k1"}, {"Claude", "ProxyURL", "https://a.example/v1"}});
+    EXPECT_EQ(ReadBytes(path), "[Claude]\nAPIKey=k1\nProxyURL=https://hand.example/v1\n; mine\n");
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
+
+    // The key changed in the program: only its line is written, the hand edit stays.
+    sync.Write(path, {{"Claude", "APIKey", "k2"}, {"Claude", "ProxyURL", "https://a.example/v1"}});
+    EXPECT_EQ(ReadBytes(path), "[Claude]\nAPIKey=k2\nProxyURL=https://hand.example/v1\n; mine\n");
+
+    // Forced: written even though the program's value did not change.
+    sync.Write(path, {{"Claude", "ProxyURL", "https://a.example/v1"}}, /*force=*/true);
+    EXPECT_EQ(ReadBytes(path), "[Claude]\nAPIKey=k2\nProxyURL=https://a.example/v1\n; mine\n");
+}
+
+TEST(IniSync, AnotherFileGetsEveryEntry) {
+    TTempDir dir;
+    const std::string first = dir.Write("a.ini", "[Claude]\nAPIKey=k\n");
+    const std::string second = dir.Path("sub/b.ini");
+    std::filesystem::create_directories(dir.Path("sub"));
+    TIniSync sync;
+    sync.Loaded(first, {{"Claude", "APIKey", "k"}, {"Claude", "ProxyURL", ""}});
+    sync.Write(second, {{"Claude", "APIKey", "k"}, {"Claude", "ProxyURL", ""}});
+    EXPECT_EQ(ReadBytes(second), "[Claude]\nAPIKey=k\nProxyURL=\n");
+    EXPECT_EQ(sync.Path(), second);
+    EXPECT_EQ(ReadBytes(first), "[Claude]\nAPIKey=k\n");
+    // A file that has never been read is new to the program too.
+    TIniSync fresh;
+    const std::string third = dir.Path("c.ini");
+    fresh.Write(third, {{"Claude", "APIKey", ""}});
+    EXPECT_EQ(ReadBytes(third), "[Claude]\nAPIKey=\n");
+    // A write that fails says so and leaves the remembered file as it was.
+    EXPECT_THROW(sync.Write(dir.Path("missing/d.ini"), {{"Claude", "APIKey", "x"}}), EFileError);
+    EXPECT_EQ(sync.Path(), second);
+}

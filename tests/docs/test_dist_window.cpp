@@ -2,6 +2,7 @@
 // per-user data folder across a close and a start, and robust against broken files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -165,6 +166,23 @@ TEST_F(DistWindow, TheFileBesideTheProgramIsReadUntilTheUserHasOne) {
     f->FormCreate();
     EXPECT_EQ(f->tbSpeed->Position(), 44);
     EXPECT_NE(ReadBytes(ProgFile()).find("\"speed_factor\": 42"), std::string::npos);  // never written
+}
+
+TEST_F(DistWindow, AnInstalledProgramsSessionComesFromShare) {
+    // tmp/prog stands for P/bin: the shipped session lies in P/share/wqsim.
+    TWQDistConfig c = TWQDistJson::DefaultConfig();
+    c.SpeedFactor = 37;
+    std::filesystem::create_directories(tmp / "share" / "wqsim");
+    TWQDistJson::SaveToFile((tmp / "share" / "wqsim" / "WQSimRizadiRero.wqdist").string(), c);
+    f = std::make_unique<TFormPreview>();
+    f->FormCreate();
+    EXPECT_EQ(f->tbSpeed->Position(), 37);
+    // One beside the program comes first.
+    c.SpeedFactor = 38;
+    TWQDistJson::SaveToFile(ProgFile(), c);
+    f = std::make_unique<TFormPreview>();
+    f->FormCreate();
+    EXPECT_EQ(f->tbSpeed->Position(), 38);
 }
 
 TEST_F(DistWindow, ABrokenFileAtStartUpIsIgnoredQuietly) {

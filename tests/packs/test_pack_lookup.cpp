@@ -156,6 +156,21 @@ TEST(PackDefaultPath, SearchOrderProgramFolderThenThreeUpThenWorkingFolder) {
     EXPECT_EQ(VehiclePackDefaultPath("", work.string()), (work / "VehiclePacks.json").string());
 }
 
+TEST(PackDefaultPath, AnInstalledProgramFindsItInShare) {
+    TTempDir dir;
+    const auto prog = dir.Dir() / "a" / "usr" / "bin";
+    const auto share = dir.Dir() / "a" / "usr" / "share" / "wqsim";
+    std::filesystem::create_directories(prog);
+    dir.Write("VehiclePacks.json", "[]");  // three folders up: found only after share/wqsim
+    EXPECT_EQ(VehiclePackDefaultPath(prog.string(), dir.Root()), (prog / ".." / ".." / ".." / "VehiclePacks.json").string());
+    dir.Write("a/usr/share/wqsim/vehicle-packs-merged.json", "[]");
+    EXPECT_EQ(VehiclePackDefaultPath(prog.string(), dir.Root()), (share / "vehicle-packs-merged.json").string());
+    dir.Write("a/usr/share/wqsim/VehiclePacks.json", "[]");
+    EXPECT_EQ(VehiclePackDefaultPath(prog.string(), dir.Root()), (share / "VehiclePacks.json").string());
+    dir.Write("a/usr/bin/vehicle-packs-merged.json", "[]");
+    EXPECT_EQ(VehiclePackDefaultPath(prog.string(), dir.Root()), (prog / "vehicle-packs-merged.json").string());
+}
+
 TEST(PackDefaultPath, ThisProcessFindsTheCatalogueCopiedBesideTheProgram) {
     // The build copies data/VehiclePacks.json beside the test program.
     const std::string path = VehiclePackDefaultPath();

@@ -152,3 +152,22 @@ TEST_F(StationStartUp, FileIsReadWithItsOwnKeysOnly) {
         EXPECT_EQ(f->ComboBox2->ItemIndex(), c.item) << c.index;
     }
 }
+
+TEST_F(StationStartUp, TheFileIsFoundBesideTheProgramThenInShareThenInTheUserFolder) {
+    // An installed program: tmp/prog stands for P/bin, so P/share/wqsim is tmp/share/wqsim.
+    const auto station = [](int epumps) { return "{\"station\":{\"numEpumps\":" + std::to_string(epumps) + "}}"; };
+    const auto put = [&](const std::filesystem::path& dir, int epumps) {
+        std::filesystem::create_directories(dir / "sessions");
+        std::ofstream(dir / "sessions" / "station_default.wqstation", std::ios::binary) << station(epumps);
+    };
+    put(tmp / "data" / "OndrixPreview", 3);  // the user's copy for a read-only install
+    f->InitStationDefaults();
+    EXPECT_EQ(Line(f->MemoSimStats1, 1), "Epumps       : 3");
+    put(tmp / "share" / "wqsim", 2);
+    f->InitStationDefaults();
+    EXPECT_EQ(Line(f->MemoSimStats1, 1), "Epumps       : 2");
+    put(tmp / "prog", 4);
+    f->InitStationDefaults();
+    EXPECT_EQ(Line(f->MemoSimStats1, 1), "Epumps       : 4");
+    EXPECT_EQ(FindStationFile("", ""), "");
+}

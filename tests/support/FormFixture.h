@@ -13,16 +13,20 @@
 #include "ui/Application.h"
 #include "ui/HeadlessHost.h"
 
+// Points the host's folders at data, config, home, docs and prog below tmp, creating them.
+inline void UseTempFolders(THeadlessHost& host, const std::filesystem::path& tmp) {
+    for (const char* sub : {"data", "config", "home", "docs", "prog"}) std::filesystem::create_directories(tmp / sub);
+    host.DataDir = (tmp / "data").string();
+    host.ConfigDir = (tmp / "config").string();
+    host.Home = (tmp / "home").string();
+    host.Documents = (tmp / "docs").string();
+    host.ProgDir = (tmp / "prog").string();
+}
+
 class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        for (const char* sub : {"data", "config", "home", "docs", "prog"}) fs::create_directories(tmp / sub);
-        host.DataDir = (tmp / "data").string();
-        host.ConfigDir = (tmp / "config").string();
-        host.Home = (tmp / "home").string();
-        host.Documents = (tmp / "docs").string();
-        host.ProgDir = (tmp / "prog").string();
+        UseTempFolders(host, tmp);
         Application().SetHost(&host);
         f = std::make_unique<TFormPreview>();
         if (StartWindow()) f->FormCreate();
