@@ -33,11 +33,10 @@ file "$prefix/share/icons/hicolor/256x256/apps/$app.png" | grep -q "PNG image da
 # files can supply what the installed data should.
 run_dir=$work/cwd
 mkdir -p "$run_dir" "$work/home"
-fresh() {
-  (cd "$run_dir" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
-     XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/home" \
-     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" "$@")
-}
+fresh_env=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$work/home/data"
+           XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/home"
+           DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
+fresh() { (cd "$run_dir" && exec "${fresh_env[@]}" "$@"); }
 
 check_batch() {  # $1: the wqsim-batch to run
   local packs id
@@ -58,7 +57,9 @@ check_batch "$prefix/bin/wqsim-batch"
 
 echo "== wqsim from the prefix (off-screen)"
 log=$work/window.log
-fresh env QT_QPA_PLATFORM=offscreen WQSIM_DEBUG=1 "$prefix/bin/wqsim" >"$log" 2>&1 &
+# Started as the background job itself (not inside a function's subshell), so that $! is the
+# window's own process and the kill below and at exit reaches it.
+(cd "$run_dir" && exec "${fresh_env[@]}" QT_QPA_PLATFORM=offscreen WQSIM_DEBUG=1 "$prefix/bin/wqsim") >"$log" 2>&1 &
 window=$!
 expected="Pack catalogue: $prefix/share/wqsim/VehiclePacks.json"
 for _ in $(seq 1 1200); do
