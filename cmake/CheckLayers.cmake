@@ -59,5 +59,5 @@ endforeach()
 
 if(_errors)
   message(FATAL_ERROR "Includes against the layering (common -> ui -> engines -> app -> gui; "
-    "a window handler file belongs on WQSIM_HANDLER_FILES in CMakeLists.txt):\n${_errors}")
+    "a window handler file belongs under src/app/<feature>/):\n${_errors}")
 endif()
