@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "assistant/AssistantWindow.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST_F(AISuggest, AnAppliedSuggestionRedrawsThePreviewAndTheTabsCaption) {
     // A loaded template keeps playing on every tab: the status line says why the preview
     // does not show the suggestion.
     f->cbJsonType->UserSelect(jkChem);
-    host.OpenReplies.push_back(std::string(WQSIM_FIXTURES) + "/chem/template_five.wqchem");
+    host.OpenReplies.push_back(FixturesDir() + "/chem/template_five.wqchem");
     f->btnJsonLoad->Click();
     ASSERT_TRUE(f->FChemValid);
     f->AISuggestAnswer(answer, "", 380);

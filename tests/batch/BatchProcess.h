@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
-#ifndef WQSIM_FIXTURES
-#define WQSIM_FIXTURES "tests/fixtures"
-#endif
-inline const std::string kBatchFixtures = std::string(WQSIM_FIXTURES) + "/batch/";
+inline const std::string kBatchFixtures = FixturesDir() + "/batch/";
 inline const std::string kBatchCatalogue = kBatchFixtures + "packs.json";
 
 struct TBatchRun {
@@ -36,7 +34,7 @@ public:
             ::dup2(err, 2);
             // The program's scratch folder too, so a killed run leaves nothing elsewhere.
             ::setenv("TMPDIR", dir.Root().c_str(), 1);
-            std::vector<std::string> all{WQSIM_BATCH_EXE};
+            std::vector<std::string> all{BatchExe()};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (std::string& a : all) argv.push_back(a.data());

@@ -9,9 +9,10 @@
 #include "common/Locale.h"
 #include "support/TempDir.h"
 #include "docs/uChemTemplateImport.h"
+#include "support/TestPaths.h"
 
 namespace {
-const std::string kFixture = std::string(WQSIM_FIXTURES) + "/chem/template_five.wqchem";
+const std::string kFixture = FixturesDir() + "/chem/template_five.wqchem";
 
 std::string Template(const std::string& recommended, const std::string& values, const std::string& extra = "") {
     return R"({"schema":"ondrix.chem_template.v0","recommended":)" + recommended + R"(,"lut":{"values":)" + values +

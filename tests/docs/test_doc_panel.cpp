@@ -12,10 +12,11 @@
 #include "support/TempDir.h"
 #include "docs/uWQDistJson.h"
 #include "support/FormFixture.h"
+#include "support/TestPaths.h"
 
 namespace {
 
-const std::string kTemplate = std::string(WQSIM_FIXTURES) + "/chem/template_five.wqchem";
+const std::string kTemplate = FixturesDir() + "/chem/template_five.wqchem";
 
 class DocPanel : public FormFixture {
 protected:

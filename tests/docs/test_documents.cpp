@@ -8,12 +8,13 @@
 #include "docs/uDefaultsJson.h"
 #include "docs/uPatternJson.h"
 #include "docs/uSimJson.h"
+#include "support/TestPaths.h"
 
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-std::string Fixture(const std::string& name) { return std::string(WQSIM_FIXTURES) + "/docs/" + name; }
+std::string Fixture(const std::string& name) { return FixturesDir() + "/docs/" + name; }
 
 // The seed session as the data folder gets it: the v1.1 preset with the four seed
 // references and the two default steps of normalisation.

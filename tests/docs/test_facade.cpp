@@ -22,11 +22,12 @@
 #include "docs/uValidators.h"
 #include "docs/uWqFacade.h"
 #include "sim/uPatternEngine.h"
+#include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kDocFixtures = std::string(WQSIM_FIXTURES) + "/docs/";
+const std::string kDocFixtures = FixturesDir() + "/docs/";
 const std::string kBom = "\xEF\xBB\xBF";
 
 // Collects the debugger output for the lifetime of the object.

@@ -14,10 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "checks/Checks.h"
+#include "support/TestPaths.h"
 
 namespace {
 
-const std::string kRoot = WQSIM_SOURCE_DIR;
+const std::string kRoot = SourceDir();
 
 struct TTargetLine {
     std::string Name;

@@ -27,6 +27,7 @@
 #include "gui/QtView.h"
 #include "ui/Application.h"
 #include "ui/HeadlessHost.h"
+#include "support/TestPaths.h"
 
 namespace {
 class Presentation : public ::testing::Test {
@@ -36,7 +37,7 @@ protected:
         InstallLookAndFeel(400);
         // A pack catalogue beside the program, so Apply Pack finds a pack.
         host.ProgDir = dir.path().toStdString();
-        QFile::copy(WQSIM_FIXTURES "/packs/window_packs.json", dir.path() + "/VehiclePacks.json");
+        QFile::copy(QString::fromStdString(FixturesDir() + "/packs/window_packs.json"), dir.path() + "/VehiclePacks.json");
         host.DataDir = (dir.path() + "/data").toStdString();
         Application().SetHost(&host);
         form = std::make_unique<TFormPreview>();

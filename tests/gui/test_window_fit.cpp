@@ -26,6 +26,7 @@
 #include "gui/WrapLayout.h"
 #include "ui/Application.h"
 #include "ui/HeadlessHost.h"
+#include "support/TestPaths.h"
 
 namespace {
 struct ScreenSize {
@@ -45,7 +46,7 @@ protected:
         host.ConfigDir = (dir.path() + "/config").toStdString();
         host.Home = (dir.path() + "/home").toStdString();
         host.Documents = (dir.path() + "/docs").toStdString();
-        QFile::copy(WQSIM_FIXTURES "/packs/curve_packs.json", dir.path() + "/prog/VehiclePacks.json");
+        QFile::copy(QString::fromStdString(FixturesDir() + "/packs/curve_packs.json"), dir.path() + "/prog/VehiclePacks.json");
         Application().SetHost(&host);
         form = std::make_unique<TFormPreview>();
         Application().Dispatch([&] { form->FormCreate(); });

@@ -7,8 +7,9 @@
 
 #include "packs/uVehiclePackJson.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
-inline const std::string kPackFixtures = WQSIM_FIXTURES "/packs/";
+inline const std::string kPackFixtures = FixturesDir() + "/packs/";
 
 class PackLibraryTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 
 #include "common/TextFile.h"
 #include "packs/uChargeCurveFit.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST(ChargeCurveFit, OneSamplePerDistinctCurveFromItsFirstTrim) {
 
 TEST(ChargeCurveFit, CommittedParametersAreTheFitOfTheShippedCurves) {
     std::vector<TVehiclePack> packs;
-    const std::string file = WQSIM_FIXTURES "/../../data/VehiclePacks.json";
+    const std::string file = FixturesDir() + "/../../data/VehiclePacks.json";
     ASSERT_TRUE(ParseVehiclePackCatalogue(ReadTextFile(file), file, packs));
     EXPECT_GE(std::count_if(packs.begin(), packs.end(), [](const TVehiclePack& p) { return !p.ChargeCurve.empty(); }), 25);
     const std::vector<TCurveFitSample> samples = CurveFitSamples(packs);

@@ -6,6 +6,7 @@
 
 #include "common/NumFormat.h"
 #include "packs/PackWindowFixture.h"
+#include "support/TestPaths.h"
 
 namespace {
 class ClampMax : public PackWindow {
@@ -81,7 +82,7 @@ protected:
     std::string Catalogue() override { return ""; }
     bool StartWindow() override {
         PackWindow::StartWindow();
-        std::filesystem::copy_file(WQSIM_FIXTURES "/../../data/VehiclePacks.json", CataloguePath());
+        std::filesystem::copy_file(FixturesDir() + "/../../data/VehiclePacks.json", CataloguePath());
         return true;
     }
 };

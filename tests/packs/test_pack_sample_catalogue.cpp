@@ -9,11 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "PackTestUtil.h"
+#include "support/TestPaths.h"
 
 using SampleCatalogue = PackLibraryTest;
 
 TEST_F(SampleCatalogue, LoadsWithEnoughMakesChemistriesAndVoltageClasses) {
-    const std::string file = WQSIM_FIXTURES "/../../data/VehiclePacks.json";
+    const std::string file = FixturesDir() + "/../../data/VehiclePacks.json";
     TVehiclePackLibrary::LoadFromFile(file);
     ASSERT_TRUE(TVehiclePackLibrary::Loaded());
     const int n = TVehiclePackLibrary::Count();

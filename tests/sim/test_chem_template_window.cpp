@@ -11,10 +11,11 @@
 #include "common/NumParse.h"
 #include "support/TempDir.h"
 #include "packs/PackWindowFixture.h"
+#include "support/TestPaths.h"
 
 namespace {
 
-const std::string kFixture = std::string(WQSIM_FIXTURES) + "/chem/template_five.wqchem";
+const std::string kFixture = FixturesDir() + "/chem/template_five.wqchem";
 
 class ChemTemplateWindow : public PackWindow {
 protected:
