@@ -26,9 +26,9 @@
 #include "packs/uVehiclePackJson.h"
 #include "power/uPSEngine.h"
 #include "power/uWQCStationJson.h"
+#include "session/uSessionEngine.h"
 #include "sim/PatternShapes.h"
 #include "sim/UChemModel.h"
-#include "sim/uSessionEngine.h"
 #include "ui/Chart.h"
 #include "ui/Control.h"
 

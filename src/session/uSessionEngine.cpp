@@ -1,4 +1,4 @@
-#include "sim/uSessionEngine.h"
+#include "session/uSessionEngine.h"
 
 #include <algorithm>
 #include <bit>
