@@ -223,7 +223,7 @@ public:
     uint64_t FLastUiTick = 0;
     double FResponseMs = 1, FPatternHz = 1;
     double ImaxLim = 10, IminLim = 0, VmaxLim = 5, VminLim = 0;
-    static constexpr int SESSION_TRACE_LEN = 3000;
+    static constexpr int SESSION_TRACE_LEN = TSessionTrace::Len;
     std::vector<double> FSessionT, FSessionI, FSessionV, FSessionTemp;
     int FSessionCount = 0;
     // Envelope of the trace: the smallest and largest total current of the steps each trace
