@@ -1,8 +1,8 @@
 #pragma once
 // The main window: owner of every control, of the run state and of the shared pack,
 // chemistry, mode and assistant state. Its command handlers are spread over the feature
-// folders (sim/, power/, packs/, docs/, reports/, assistant/), each file small and about
-// one thing; this header is the one place that lists them.
+// folders below app/ (sim/, power/, packs/, docs/, reports/, assistant/), each file small and
+// about one thing; this header is the one place that lists them.
 #include <array>
 #include <cstdint>
 #include <limits>
