@@ -1,8 +1,8 @@
 #pragma once
 // The main window: owner of every control, of the run state and of the shared pack,
 // chemistry, mode and assistant state. Its command handlers are spread over the feature
-// folders (sim/, power/, packs/, docs/, reports/, assistant/), each file small and about
-// one thing; this header is the one place that lists them.
+// folders below app/ (sim/, power/, packs/, docs/, reports/, assistant/), each file small and
+// about one thing; this header is the one place that lists them.
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -26,9 +26,9 @@
 #include "packs/uVehiclePackJson.h"
 #include "power/uPSEngine.h"
 #include "power/uWQCStationJson.h"
+#include "session/uSessionEngine.h"
 #include "sim/PatternShapes.h"
 #include "sim/UChemModel.h"
-#include "sim/uSessionEngine.h"
 #include "ui/Chart.h"
 #include "ui/Control.h"
 
@@ -223,7 +223,7 @@ public:
     uint64_t FLastUiTick = 0;
     double FResponseMs = 1, FPatternHz = 1;
     double ImaxLim = 10, IminLim = 0, VmaxLim = 5, VminLim = 0;
-    static constexpr int SESSION_TRACE_LEN = 3000;
+    static constexpr int SESSION_TRACE_LEN = TSessionTrace::Len;
     std::vector<double> FSessionT, FSessionI, FSessionV, FSessionTemp;
     int FSessionCount = 0;
     // Envelope of the trace: the smallest and largest total current of the steps each trace

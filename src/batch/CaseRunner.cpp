@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "app/TFormPreview.h"
+#include "app/packs/ChargeCalcInput.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
 #include "common/Paths.h"
-#include "packs/ChargeCalcInput.h"
 #include "packs/uChargeCurveModel.h"
 #include "ui/Application.h"
 

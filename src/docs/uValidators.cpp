@@ -4,12 +4,12 @@
 #include "common/Exceptions.h"
 #include "common/NumFormat.h"
 #include "common/StrUtil.h"
+#include "docs/SimNormalize.h"
 #include "docs/uSimJson.h"
-#include "docs/uWqFacade.h"
 
 void ValidateSimOrRaise(TSimRoot* Sim) {
     if (!Sim) throw Exception("Sim is nil");
-    TWqFacade::NormalizeSim(Sim);
+    NormalizeSimRoot(Sim);
     OutputDebugString(Format("VAL fs_hz=%.3f total=%.1f", Sim->FTimebase->FFsHz, Sim->FTimebase->FTTotalS));
 
     // Normalisation has replaced non-positive values; what is left to fail is a value that

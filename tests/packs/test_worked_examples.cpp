@@ -12,9 +12,9 @@
 #include "common/Locale.h"
 #include "common/NumFormat.h"
 #include "packs/ChargeCalcTestUtil.h"
-#include "packs/PackWindowFixture.h"
 #include "packs/uChargeCalc.h"
 #include "packs/uPatternCalc.h"
+#include "support/PackWindowFixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "app/TFormPreview.h"
+#include "app/packs/ChargeCalcInput.h"
 #include "ui/EditValues.h"
 #include "common/NumFormat.h"
 #include "common/NumParse.h"
-#include "packs/ChargeCalcInput.h"
 #include "packs/uChargeCalc.h"
 
 namespace {

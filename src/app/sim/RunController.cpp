@@ -14,9 +14,9 @@
 #include "docs/uDefaultsJson.h"
 #include "docs/uPatternJson.h"
 #include "packs/uChargeCurveModel.h"
+#include "session/uSessionLength.h"
 #include "sim/RunStatus.h"
 #include "sim/uPatternEngine.h"
-#include "sim/uSessionLength.h"
 #include "ui/Application.h"
 #include "ui/EditValues.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/NumFormat.h"
-#include "packs/PackWindowFixture.h"
+#include "support/PackWindowFixture.h"
 #include "support/TestPaths.h"
 
 namespace {

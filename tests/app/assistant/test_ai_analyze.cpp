@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "assistant/AssistantWindow.h"
+#include "app/assistant/AssistantWindow.h"
 #include "assistant/RunProfile.h"
 
 namespace {

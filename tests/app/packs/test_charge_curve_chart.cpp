@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "common/NumFormat.h"
-#include "packs/PackWindowFixture.h"
 #include "packs/uChargeCurveModel.h"
+#include "support/PackWindowFixture.h"
 
 namespace {
 class CurveChart : public PackWindow {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/uSessionEngine.h"
-#include "sim/uSessionLength.h"
+#include "session/uSessionEngine.h"
+#include "session/uSessionLength.h"
 #include "support/AllocCounter.h"
 #include "support/RunFixture.h"
 

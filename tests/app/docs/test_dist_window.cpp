@@ -9,7 +9,7 @@
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
 #include "support/TempDir.h"
-#include "packs/PackWindowFixture.h"
+#include "support/PackWindowFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 
 namespace {

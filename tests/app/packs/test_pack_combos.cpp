@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/Debug.h"
-#include "packs/PackWindowFixture.h"
+#include "support/PackWindowFixture.h"
 
 namespace {
 using Texts = std::vector<std::string>;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/NumFormat.h"
-#include "packs/PackWindowFixture.h"
+#include "support/PackWindowFixture.h"
 
 namespace {
 using Texts = std::vector<std::string>;

@@ -89,10 +89,10 @@ struct TSessionState {
     double CurveCutKW = -1;
 };
 
-// The decimated session trace: up to Cap points spaced TotalSecs / 2999 apart, each with the
-// range of total currents seen until the next point. The arrays are owned by the caller. The
-// state of charge (fraction) and the sources' currents at each point are recorded only into
-// the arrays that are given (they feed the run export, not the run).
+// The decimated session trace: up to Cap points spaced TotalSecs / (TSessionTrace::Len - 1)
+// apart, each with the range of total currents seen until the next point. The arrays are
+// owned by the caller. The state of charge (fraction) and the sources' currents at each point
+// are recorded only into the arrays that are given (they feed the run export, not the run).
 struct TSessionTraceView {
     double *T = nullptr, *I = nullptr, *V = nullptr, *Temp = nullptr, *IMin = nullptr, *IMax = nullptr;
     int Cap = 0;
@@ -103,6 +103,7 @@ struct TSessionTraceView {
 
 // A trace that owns its arrays, for runs without a window.
 struct TSessionTrace {
+    // Points of a whole session's trace, with or without a window; the spacing follows it.
     static constexpr int Len = 3000;
     std::vector<double> T, I, V, Temp, IMin, IMax, SOC;
     std::vector<double> PSI[MAX_PS];

@@ -1,4 +1,4 @@
-#include "sim/uSessionEngine.h"
+#include "session/uSessionEngine.h"
 
 #include <algorithm>
 #include <bit>
@@ -100,7 +100,7 @@ int TSessionEngine::RunSteps(TSessionState& st, TPSEngine& sources, const TSessi
     TCommandLagState lag = st.Lag;
     const bool socActive = s.PackChargeAs > 0;
     const double dtOverQ = socActive ? s.DtSec / s.PackChargeAs : 0;
-    const double spacing = s.TotalSecs / 2999.0;
+    const double spacing = s.TotalSecs / double(TSessionTrace::Len - 1);
     const double invImax = s.ImaxLim > 1e-9 ? 1.0 / s.ImaxLim : 0.0;
     const double heatGain = s.R_Ohm * s.Rth_KperW;
     const double thermalStep = s.DtSec / FTauTh;

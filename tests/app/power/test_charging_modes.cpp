@@ -4,7 +4,7 @@
 #include <array>
 
 #include "common/NumFormat.h"
-#include "packs/PackWindowFixture.h"
+#include "support/PackWindowFixture.h"
 
 namespace {
 using Texts = std::vector<std::string>;

@@ -10,7 +10,7 @@
 
 #include "common/NumParse.h"
 #include "support/TempDir.h"
-#include "packs/PackWindowFixture.h"
+#include "support/PackWindowFixture.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/uSessionLength.h"
+#include "session/uSessionLength.h"
 
 #include <algorithm>
 

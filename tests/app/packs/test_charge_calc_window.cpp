@@ -3,9 +3,9 @@
 
 #include "common/NumFormat.h"
 #include "packs/ChargeCalcTestUtil.h"
-#include "packs/PackWindowFixture.h"
 #include "packs/uChargeCalc.h"
 #include "reports/ReportMetrics.h"
+#include "support/PackWindowFixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // series it owns.
 #include <gtest/gtest.h>
 
-#include "packs/PackWindowFixture.h"
 #include "sim/UChemModel.h"
+#include "support/PackWindowFixture.h"
 
 TEST_F(PackWindow, StartUpLeavesACurveAndAMarkerSeries) {
     ASSERT_EQ(f->chOCV->SeriesCount(), 2);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "assistant/AssistantWindow.h"
+#include "app/assistant/AssistantWindow.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "common/NumFormat.h"
 #include "packs/ChargeCalcTestUtil.h"
-#include "packs/PackWindowFixture.h"
 #include "packs/uPatternCalc.h"
+#include "support/PackWindowFixture.h"
 
 namespace {
 

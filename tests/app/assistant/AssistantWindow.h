@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "assistant/LoopbackServer.h"
-#include "packs/PackWindowFixture.h"
+#include "support/PackWindowFixture.h"
 
 class AssistantWindow : public PackWindow {
 protected:
