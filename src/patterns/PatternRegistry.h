@@ -248,15 +248,20 @@ consteval double PatternFallback(std::string_view control) {
     if (!s || s->Fallback != s->Fallback) throw "pattern setting without a fallback";
     return s->Fallback;
 }
-consteval double PatternPreviewFallback(std::string_view control) {
+namespace pattern_registry_detail {
+// The setting's value in that column, the run's where the column gives none.
+consteval double OrRunValue(std::string_view control, double TPatternSetting::*column) {
     const TPatternSetting* s = FindPatternSetting(control);
     if (!s) throw "unknown pattern setting";
-    return s->PreviewFallback == s->PreviewFallback ? s->PreviewFallback : PatternFallback(control);
+    const double v = s->*column;
+    return v == v ? v : PatternFallback(control);
+}
+}  // namespace pattern_registry_detail
+consteval double PatternPreviewFallback(std::string_view control) {
+    return pattern_registry_detail::OrRunValue(control, &TPatternSetting::PreviewFallback);
 }
 consteval double PatternDocFallback(std::string_view control) {
-    const TPatternSetting* s = FindPatternSetting(control);
-    if (!s) throw "unknown pattern setting";
-    return s->DocFallback == s->DocFallback ? s->DocFallback : PatternFallback(control);
+    return pattern_registry_detail::OrRunValue(control, &TPatternSetting::DocFallback);
 }
 
 // Whether a pattern document's type (trimmed, any case) is the kind's. The ramped square is
