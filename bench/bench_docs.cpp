@@ -13,7 +13,7 @@ static void BM_BuildReferenceWave(benchmark::State& st) {
     auto pattern = TPatternRoot::CreateDefaultSinus();
     auto sim = TSimRoot::CreateV11();
     for (auto _ : st) {
-        auto wave = BuildReferenceWave(pattern.get(), sim.get(), nullptr);
+        auto wave = BuildReferenceWave(pattern.get(), sim.get());
         benchmark::DoNotOptimize(wave.data());
     }
     st.SetItemsProcessed(st.iterations() * 3600000);
@@ -25,7 +25,7 @@ static void BM_BuildReferenceWave_RampedSquare(benchmark::State& st) {
     auto pattern = TPatternRoot::CreateDefaultRampedSquare();
     auto sim = TSimRoot::CreateV11();
     for (auto _ : st) {
-        auto wave = BuildReferenceWave(pattern.get(), sim.get(), nullptr);
+        auto wave = BuildReferenceWave(pattern.get(), sim.get());
         benchmark::DoNotOptimize(wave.data());
     }
 }

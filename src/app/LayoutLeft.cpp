@@ -1,6 +1,7 @@
 // Left panel: the pattern tabs with their settings, the session settings, the run buttons,
 // the speed bar and the business-case memo.
 #include "app/TFormPreview.h"
+#include "common/StrUtil.h"
 
 namespace {
 TLabel* MakeAvgLabel(TLabel* l, const std::string& caption) {
@@ -8,6 +9,58 @@ TLabel* MakeAvgLabel(TLabel* l, const std::string& caption) {
     l->SetFontColor(clHotLight);
     l->ColumnSpan = 4;  // a row of its own: the Min | Avg | Max caption reads on one line
     return l;
+}
+
+// The window's fields of the controls the pattern registry makes, found by name once the
+// tabs are built.
+template <class T>
+struct TField {
+    const char* Name;
+    T* TFormPreview::*Member;
+};
+#define WQ_FIELD(m) {#m, &TFormPreview::m}
+const TField<TTabSheet> kTabFields[] = {
+    WQ_FIELD(TsSine), WQ_FIELD(TsSuper), WQ_FIELD(TsTang), WQ_FIELD(TsParab), WQ_FIELD(TsBezier),
+    WQ_FIELD(TsTri), WQ_FIELD(TsTrap), WQ_FIELD(TsSigmoid), WQ_FIELD(TsGaussian), WQ_FIELD(TsDamped),
+    WQ_FIELD(TsExp), WQ_FIELD(TsCustom), WQ_FIELD(CC_CV)};
+const TField<TEdit> kEditFields[] = {
+    WQ_FIELD(EdSineMin), WQ_FIELD(EdSineMax), WQ_FIELD(EdSineF), WQ_FIELD(EdSinePhase),
+    WQ_FIELD(EdBaseA), WQ_FIELD(EdTopA), WQ_FIELD(edSprTopA), WQ_FIELD(EdBase), WQ_FIELD(EdRise),
+    WQ_FIELD(EdTop), WQ_FIELD(EdFall), WQ_FIELD(EdGap), WQ_FIELD(edSprTop), WQ_FIELD(EdRepeat),
+    WQ_FIELD(EdTanBase), WQ_FIELD(EdTanPeak), WQ_FIELD(EdTanRise), WQ_FIELD(EdTanHold), WQ_FIELD(EdTanFall),
+    WQ_FIELD(EdParaI0), WQ_FIELD(EdParaI1), WQ_FIELD(EdParaDur), WQ_FIELD(EdParaCurv),
+    WQ_FIELD(EdBezDur), WQ_FIELD(EdBezScaleMin), WQ_FIELD(EdBezScaleMax), WQ_FIELD(EdBezPoints),
+    WQ_FIELD(EdTriMin), WQ_FIELD(EdTriMax), WQ_FIELD(EdTriRiseMs), WQ_FIELD(EdTriFallMs),
+    WQ_FIELD(EdTrapBaseA), WQ_FIELD(EdTrapTopA), WQ_FIELD(EdTrapRise), WQ_FIELD(EdTrapTopMs),
+    WQ_FIELD(EdTrapFall), WQ_FIELD(EdTrapBottomMs), WQ_FIELD(EdTrapCorner),
+    WQ_FIELD(EdSigDur), WQ_FIELD(EdSigI0), WQ_FIELD(EdSigI1), WQ_FIELD(EdSigK),
+    WQ_FIELD(EdGauDur), WQ_FIELD(EdGauMin), WQ_FIELD(EdGauMax), WQ_FIELD(EdGauMu), WQ_FIELD(EdGauSigma),
+    WQ_FIELD(EdDampMin), WQ_FIELD(EdDampMax), WQ_FIELD(EdDampF), WQ_FIELD(EdDampPhase), WQ_FIELD(EdDampTau),
+    WQ_FIELD(EdExpDur), WQ_FIELD(EdExpI0), WQ_FIELD(EdExpI1), WQ_FIELD(EdExpK),
+    WQ_FIELD(EdLUTDur), WQ_FIELD(EdLUTMin), WQ_FIELD(EdLUTMax), WQ_FIELD(EdLUTPoints), WQ_FIELD(edtCC_A)};
+const TField<TComboBox> kComboFields[] = {WQ_FIELD(CbTanProfile), WQ_FIELD(CbTanK), WQ_FIELD(CbTriMode)};
+const TField<TCheckBox> kCheckFields[] = {WQ_FIELD(chkSuperSoft), WQ_FIELD(chkInterp)};
+const TField<TLabel> kLabelFields[] = {
+    WQ_FIELD(lblsineavg), WQ_FIELD(lblSuperAvgI), WQ_FIELD(lblTangAvgI), WQ_FIELD(lblParapAvgI),
+    WQ_FIELD(lblBezierAvgI), WQ_FIELD(lblTriangleAvgI), WQ_FIELD(lblTrapAvgI), WQ_FIELD(lblSigmoidAvgI),
+    WQ_FIELD(lblGaussianAvgI), WQ_FIELD(lblDampedAvgI), WQ_FIELD(lblExpAvgI), WQ_FIELD(lblCustomAvgI)};
+#undef WQ_FIELD
+
+// A field without its control is a registry and a window that disagree: no window then.
+template <class T, size_t N>
+void Bind(TFormPreview& f, const TField<T> (&fields)[N]) {
+    for (const TField<T>& fd : fields) {
+        f.*fd.Member = f.Find<T>(fd.Name);
+        if (!(f.*fd.Member)) throw std::logic_error(std::string("no pattern control ") + fd.Name);
+    }
+}
+
+void BindPatternFields(TFormPreview& f) {
+    Bind(f, kTabFields);
+    Bind(f, kEditFields);
+    Bind(f, kComboFields);
+    Bind(f, kCheckFields);
+    Bind(f, kLabelFields);
 }
 }  // namespace
 
@@ -31,149 +84,42 @@ void TFormPreview::CreateLeftPanel(TWinControl* parent) {
 
 void TFormPreview::CreatePatternTabs(TWinControl* parent) {
     PcParams = Make<TPageControl>(parent, "PcParams");
-    auto tab = [&](const char* name, const char* caption) {
-        TTabSheet* t = Make<TTabSheet>(PcParams, name, caption);
+    std::vector<TTabSheet*> tabs;
+    for (const TPatternKindInfo& k : PatternKinds()) {
+        TTabSheet* t = Make<TTabSheet>(PcParams, k.Tab, k.Caption);
         t->Layout = TLayoutKind::Grid;
         t->Columns = 4;
-        return t;
-    };
-    TsSine = tab("TsSine", "Sinisoidal");
-    TsSuper = tab("TsSuper", "Superpulse");
-    TsTang = tab("TsTang", "Tangential");
-    TsParab = tab("TsParab", "Parabola");
-    TsBezier = tab("TsBezier", "Bezier");
-    TsTri = tab("TsTri", "Triangle");
-    TsTrap = tab("TsTrap", "Trapezoid");
-    TsSigmoid = tab("TsSigmoid", "Sigmoid");
-    TsGaussian = tab("TsGaussian", "Gaussian");
-    TsDamped = tab("TsDamped", "Damped Sine");
-    TsExp = tab("TsExp", "Exponential");
-    TsCustom = tab("TsCustom", "Custom LUT");
-    CC_CV = tab("CC_CV", "CC_CV");
-
-    // Sinusoidal
-    EdSineMin = MakeSetting(TsSine, "EdSineMin", "Min (A)", "0.4");
-    EdSineMax = MakeSetting(TsSine, "EdSineMax", "Max (A)", "2.0");
-    EdSineF = MakeSetting(TsSine, "EdSineF", "Freq (Hz)", "5");
-    EdSinePhase = MakeSetting(TsSine, "EdSinePhase", "Phase (deg)", "0");
-    lblsineavg = MakeAvgLabel(Make<TLabel>(TsSine, "lblsineavg"), "Avarage Current: 1.2");
-
-    // Superpulse
-    EdBaseA = MakeSetting(TsSuper, "EdBaseA", "Base A", "1");
-    EdTopA = MakeSetting(TsSuper, "EdTopA", "Top A", "3");
-    edSprTopA = MakeSetting(TsSuper, "edSprTopA", "Super Top A", "4");
-    EdBase = MakeSetting(TsSuper, "EdBase", "Base (ms)", "50");
-    EdRise = MakeSetting(TsSuper, "EdRise", "Rise (ms)", "10");
-    EdTop = MakeSetting(TsSuper, "EdTop", "Top (ms)", "150");
-    EdFall = MakeSetting(TsSuper, "EdFall", "Fall (ms)", "10");
-    EdGap = MakeSetting(TsSuper, "EdGap", "Gap (ms)", "0");
-    edSprTop = MakeSetting(TsSuper, "edSprTop", "Spr Top (ms)", "20");
-    EdRepeat = MakeSetting(TsSuper, "EdRepeat", "Repeat", "1");
-    chkSuperSoft = Make<TCheckBox>(TsSuper, "chkSuperSoft");
-    chkSuperSoft->SetCaption("Soft edges");
-    chkSuperSoft->SetChecked(true);
-    chkSuperSoft->ColumnSpan = 2;
-    lblSuperAvgI = MakeAvgLabel(Make<TLabel>(TsSuper, "lblSuperAvgI"), "Average Current:");
-
-    // Tangential
-    EdTanBase = MakeSetting(TsTang, "EdTanBase", "Base A", "1");
-    EdTanPeak = MakeSetting(TsTang, "EdTanPeak", "Peak A", "3");
-    EdTanRise = MakeSetting(TsTang, "EdTanRise", "Rise (ms)", "40");
-    EdTanHold = MakeSetting(TsTang, "EdTanHold", "Hold (ms)", "60");
-    EdTanFall = MakeSetting(TsTang, "EdTanFall", "Fall (ms)", "40");
-    Make<TLabel>(TsTang, "lbl_CbTanProfile")->SetCaption("Profile/K");
-    CbTanProfile = Make<TComboBox>(TsTang, "CbTanProfile");
-    CbTanProfile->Items().Assign({"linear", "smoothstep", "exp(K)", "sigmoid(K)"});
-    CbTanProfile->SetText("linear");
-    Make<TLabel>(TsTang, "lbl_CbTanK")->SetCaption("K");
-    CbTanK = Make<TComboBox>(TsTang, "CbTanK");
-    CbTanK->Items().Assign({"1.5", "2.0", "3.0", "5.0"});
-    lblTangAvgI = MakeAvgLabel(Make<TLabel>(TsTang, "lblTangAvgI"), "Average Current:");
-
-    // Parabola
-    EdParaI0 = MakeSetting(TsParab, "EdParaI0", "I0 (A)", "2");
-    EdParaI1 = MakeSetting(TsParab, "EdParaI1", "I1 (A)", "3");
-    EdParaDur = MakeSetting(TsParab, "EdParaDur", "Duration (ms)", "200");
-    EdParaCurv = MakeSetting(TsParab, "EdParaCurv", "Curvature (K)", "0.7");
-    lblParapAvgI = MakeAvgLabel(Make<TLabel>(TsParab, "lblParapAvgI"), "Average Current:");
-
-    // Bezier
-    EdBezDur = MakeSetting(TsBezier, "EdBezDur", "Duration (ms)", "200");
-    EdBezScaleMin = MakeSetting(TsBezier, "EdBezScaleMin", "Scale Min (A)", "2");
-    EdBezScaleMax = MakeSetting(TsBezier, "EdBezScaleMax", "Scale Max (A)", "5");
-    EdBezPoints = MakeSetting(TsBezier, "EdBezPoints", "Points [[x,y],...]",
-                              "[[0,0],[0.3,0.1],[0.7,0.9],[1,1],[0.7,0.9],[0.3,0.1],[0.0,0.0]]");
-    EdBezPoints->ColumnSpan = 3;
-    EdBezPoints->Numeric = false;
-    lblBezierAvgI = MakeAvgLabel(Make<TLabel>(TsBezier, "lblBezierAvgI"), "Average Current:");
-
-    // Triangle
-    Make<TLabel>(TsTri, "lbl_CbTriMode")->SetCaption("Mode");
-    CbTriMode = Make<TComboBox>(TsTri, "CbTriMode");
-    CbTriMode->Style = TComboStyle::DropDownList;
-    CbTriMode->Items().Assign({"up", "down", "updown", "downup"});
-    CbTriMode->SetItemIndex(0);
-    EdTriMin = MakeSetting(TsTri, "EdTriMin", "Min (A)", "2");
-    EdTriMax = MakeSetting(TsTri, "EdTriMax", "Max (A)", "5");
-    EdTriRiseMs = MakeSetting(TsTri, "EdTriRiseMs", "Rise (ms)", "100");
-    EdTriFallMs = MakeSetting(TsTri, "EdTriFallMs", "Fall (ms)", "100");
-    lblTriangleAvgI = MakeAvgLabel(Make<TLabel>(TsTri, "lblTriangleAvgI"), "Average Current:");
-
-    // Trapezoid
-    EdTrapBaseA = MakeSetting(TsTrap, "EdTrapBaseA", "Base A", "3");
-    EdTrapTopA = MakeSetting(TsTrap, "EdTrapTopA", "Top A", "5");
-    EdTrapRise = MakeSetting(TsTrap, "EdTrapRise", "Rise (ms)", "10");
-    EdTrapTopMs = MakeSetting(TsTrap, "EdTrapTopMs", "Top (ms)", "150");
-    EdTrapFall = MakeSetting(TsTrap, "EdTrapFall", "Fall (ms)", "10");
-    EdTrapBottomMs = MakeSetting(TsTrap, "EdTrapBottomMs", "Bottom (ms)", "50");
-    EdTrapCorner = MakeSetting(TsTrap, "EdTrapCorner", "Corner (ms)", "0");
-    lblTrapAvgI = MakeAvgLabel(Make<TLabel>(TsTrap, "lblTrapAvgI"), "Average Current:");
-
-    // Sigmoid
-    EdSigDur = MakeSetting(TsSigmoid, "EdSigDur", "Duration (ms)", "200");
-    EdSigI0 = MakeSetting(TsSigmoid, "EdSigI0", "I0 (A)", "2");
-    EdSigI1 = MakeSetting(TsSigmoid, "EdSigI1", "I1 (A)", "5");
-    EdSigK = MakeSetting(TsSigmoid, "EdSigK", "K (steepness)", "8");
-    lblSigmoidAvgI = MakeAvgLabel(Make<TLabel>(TsSigmoid, "lblSigmoidAvgI"), "Average Current:");
-
-    // Gaussian
-    EdGauDur = MakeSetting(TsGaussian, "EdGauDur", "Duration (ms)", "200");
-    EdGauMin = MakeSetting(TsGaussian, "EdGauMin", "Scale Min (A)", "2");
-    EdGauMax = MakeSetting(TsGaussian, "EdGauMax", "Scale Max (A)", "5");
-    EdGauMu = MakeSetting(TsGaussian, "EdGauMu", "Center (0..1)", "0.5");
-    EdGauSigma = MakeSetting(TsGaussian, "EdGauSigma", "Sigma (0..0.5)", "0.18");
-    lblGaussianAvgI = MakeAvgLabel(Make<TLabel>(TsGaussian, "lblGaussianAvgI"), "Average Current:");
-
-    // Damped sine
-    EdDampMin = MakeSetting(TsDamped, "EdDampMin", "Imin (A)", "2");
-    EdDampMax = MakeSetting(TsDamped, "EdDampMax", "Imax (A)", "5");
-    EdDampF = MakeSetting(TsDamped, "EdDampF", "Freq (Hz)", "5");
-    EdDampPhase = MakeSetting(TsDamped, "EdDampPhase", "Phase (deg)", "0");
-    EdDampTau = MakeSetting(TsDamped, "EdDampTau", "Tau (ms)", "300");
-    lblDampedAvgI = MakeAvgLabel(Make<TLabel>(TsDamped, "lblDampedAvgI"), "Average Current:");
-
-    // Exponential
-    EdExpDur = MakeSetting(TsExp, "EdExpDur", "Duration (ms)", "200");
-    EdExpI0 = MakeSetting(TsExp, "EdExpI0", "I0 (A)", "2");
-    EdExpI1 = MakeSetting(TsExp, "EdExpI1", "I1 (A)", "5");
-    EdExpK = MakeSetting(TsExp, "EdExpK", "K (power)", "2");
-    lblExpAvgI = MakeAvgLabel(Make<TLabel>(TsExp, "lblExpAvgI"), "Average Current:");
-
-    // Custom LUT
-    EdLUTDur = MakeSetting(TsCustom, "EdLUTDur", "Duration (ms)", "200");
-    EdLUTMin = MakeSetting(TsCustom, "EdLUTMin", "Scale Min (A)", "2");
-    EdLUTMax = MakeSetting(TsCustom, "EdLUTMax", "Scale Max (A)", "5");
-    EdLUTPoints = MakeSetting(TsCustom, "EdLUTPoints", "Points (0..1)", LUT_POINTS_START);
-    EdLUTPoints->Numeric = false;
-    chkInterp = Make<TCheckBox>(TsCustom, "chkInterp");
-    chkInterp->SetCaption("ZOH");
-    chkInterp->ColumnSpan = 2;
-    lblCustomAvgI = MakeAvgLabel(Make<TLabel>(TsCustom, "lblCustomAvgI"), "Average Current:");
-
-    // CC_CV
-    edtCC_A = MakeSetting(CC_CV, "edtCC_A", "Current Set Point", "5.0");
-
+        tabs.push_back(t);
+    }
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const TPatternKindInfo& k = PatternKinds()[i];
+        for (const TPatternSetting& s : k.Settings) MakePatternSetting(tabs[i], s);
+        if (k.AvgCaption) MakeAvgLabel(Make<TLabel>(tabs[i], k.AvgLabel), k.AvgCaption);
+    }
+    BindPatternFields(*this);
     PcParams->SetActivePage(TsSigmoid);
+}
+
+void TFormPreview::MakePatternSetting(TTabSheet* tab, const TPatternSetting& s) {
+    using enum TPatternControlType;
+    const std::string start = s.Start ? s.Start : "";
+    if (s.Type == Number || s.Type == Text) {
+        TEdit* e = MakeSetting(tab, s.Control, s.Caption, start);
+        e->Numeric = s.Type == Number;
+        e->ColumnSpan = s.ColumnSpan;
+    } else if (s.Type == Combo || s.Type == List) {
+        Make<TLabel>(tab, std::string("lbl_") + s.Control)->SetCaption(s.Caption);
+        auto* c = Make<TComboBox>(tab, s.Control);
+        if (s.Type == List) c->Style = TComboStyle::DropDownList;
+        c->Items().Assign(SplitString(s.Items, "|"));
+        if (s.Type == List) c->SetItemIndex(std::stoi(start));
+        else if (s.Start) c->SetText(start);
+    } else {
+        auto* c = Make<TCheckBox>(tab, s.Control);
+        c->SetCaption(s.Caption);
+        if (start == "1") c->SetChecked(true);
+        c->ColumnSpan = s.ColumnSpan;
+    }
 }
 
 void TFormPreview::CreateSessionSettings(TWinControl* parent) {

@@ -103,7 +103,7 @@ public:
     TEdit *EdExpDur = nullptr, *EdExpI0 = nullptr, *EdExpI1 = nullptr, *EdExpK = nullptr;
     // Custom LUT
     TEdit *EdLUTDur = nullptr, *EdLUTMin = nullptr, *EdLUTMax = nullptr, *EdLUTPoints = nullptr;
-    static constexpr const char* LUT_POINTS_START = "0;0.15;0.5;0.85;1";
+    static constexpr const char* LUT_POINTS_START = kLutPointsStart;
     TCheckBox* chkInterp = nullptr;
     // CC_CV
     TEdit* edtCC_A = nullptr;
@@ -598,6 +598,7 @@ private:
 
     void CreateLeftPanel(TWinControl* parent);
     void CreatePatternTabs(TWinControl* parent);
+    void MakePatternSetting(TTabSheet* tab, const TPatternSetting& s);
     void CreateSessionSettings(TWinControl* parent);
     void CreateTopPanel(TWinControl* parent);
     void CreateChartStack(TWinControl* parent);

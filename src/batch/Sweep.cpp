@@ -8,6 +8,7 @@
 
 #include "common/NumFormat.h"
 #include "common/StrUtil.h"
+#include "patterns/PatternRegistry.h"
 
 namespace {
 
@@ -167,12 +168,11 @@ std::vector<double> ParseTimeSteps(const std::string& text) {
 }
 
 const std::vector<TPatternPage>& PatternPages() {
-    static const std::vector<TPatternPage> pages = {
-        {"Sinusoidal", "TsSine"},  {"Superpulse", "TsSuper"},   {"Tangential", "TsTang"},
-        {"Parabola", "TsParab"},   {"Bezier", "TsBezier"},      {"Triangle", "TsTri"},
-        {"Trapezoid", "TsTrap"},   {"Sigmoid", "TsSigmoid"},    {"Gaussian", "TsGaussian"},
-        {"Damped Sine", "TsDamped"}, {"Exponential", "TsExp"}, {"Custom LUT", "TsCustom"},
-        {"CC_CV", "CC_CV"}};
+    static const std::vector<TPatternPage> pages = [] {
+        std::vector<TPatternPage> v;
+        for (const TPatternKindInfo& k : PatternKinds()) v.push_back({k.Name, k.Tab, k.Caption});
+        return v;
+    }();
     return pages;
 }
 
@@ -187,9 +187,9 @@ std::vector<std::string> ParsePatterns(const std::string& text) {
     for (const std::string& item : SplitList("--pattern", text)) {
         const std::string key = Squeeze(item);
         const auto& pages = PatternPages();
-        auto it = std::find_if(pages.begin(), pages.end(), [&](const TPatternPage& p) { return Squeeze(p.Name) == key; });
-        // The sine page's own caption is spelled "Sinisoidal".
-        if (it == pages.end() && key == "sinisoidal") it = pages.begin();
+        // The name or the tab's own caption (the sine tab's is spelled "Sinisoidal").
+        auto it = std::find_if(pages.begin(), pages.end(),
+                               [&](const TPatternPage& p) { return Squeeze(p.Name) == key || Squeeze(p.Caption) == key; });
         if (it == pages.end()) {
             std::string known;
             for (const TPatternPage& p : pages) known += (known.empty() ? "" : ", ") + std::string(p.Name);

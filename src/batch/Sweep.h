@@ -74,10 +74,11 @@ TShard ParseShard(const std::string& text);                          // "K/N"
 std::optional<double> ParseILimitMax(const std::string& text);
 bool ParseCurve(const std::string& text);                            // "on" or "off"
 
-// The pattern pages a case can select: canonical name and the page's control name.
+// The pattern pages a case can select: canonical name, the page's control name and caption.
 struct TPatternPage {
     const char* Name;
     const char* Control;
+    const char* Caption;
 };
 const std::vector<TPatternPage>& PatternPages();
 // The page's control name for a canonical name; empty when unknown.

@@ -11,7 +11,7 @@ std::unique_ptr<TPatternUnits> TPatternRoot::MakeUnits() {
 std::unique_ptr<TPatternRoot> TPatternRoot::CreateDefaultSinus() {
     auto p = std::make_unique<TPatternRoot>();
     p->FName = "Sinus 51min (zero-based)";
-    p->FPattern->FType = "sinusoidal";
+    p->FPattern->FType = PatternKindInfo(TPatternKind::Sine).DocType;
     p->FPattern->FZeroBased = true;
     return p;
 }
@@ -19,6 +19,6 @@ std::unique_ptr<TPatternRoot> TPatternRoot::CreateDefaultSinus() {
 std::unique_ptr<TPatternRoot> TPatternRoot::CreateDefaultRampedSquare() {
     auto p = std::make_unique<TPatternRoot>();
     p->FName = "Ramped Square Formation 51m";
-    p->FPattern->FType = "ramped_square";
+    p->FPattern->FType = PatternKindInfo(TPatternKind::Trapezoid).DocType;
     return p;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "docs/uJsonBase.h"
+#include "patterns/PatternRegistry.h"
 
 // Unit labels; TPatternRoot's constructor fills them in, a "units" object read from a
 // file starts empty.
@@ -151,7 +152,8 @@ public:
 
 class TPatternBody {
 public:
-    std::string FType = "sinusoidal";  // "sinusoidal", "ramped_square", "trapezoid" or a shape name
+    // "sinusoidal", "ramped_square", "trapezoid" or a shape name
+    std::string FType = PatternKindInfo(TPatternKind::Sine).DocType;
     bool FZeroBased = true;
     std::unique_ptr<TBaseProfile> FBaseProfile = std::make_unique<TBaseProfile>();
     std::unique_ptr<TMicroComponent> FMicroComponent = std::make_unique<TMicroComponent>();

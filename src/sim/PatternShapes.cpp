@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double NonNeg(double x) { return x > 0 ? x : 0.0; }
 double OrIfNotPositive(double x, double fallback) { return x > 0 ? x : fallback; }
 
 // Position in a cycle of cMs milliseconds, in ms.
@@ -350,24 +349,6 @@ void RawPatternBlock(const TRawPattern& p, const double* t, double* out, int n) 
     ShapeBlock(p.Sine, WQ_SHAPE(SineAt), t, out, n);
 }
 #undef WQ_SHAPE
-
-std::string PatternTypeFromCaption(std::string_view caption) {
-    const std::string s = LowerCase(Trim(caption));
-    auto has = [&s](const char* sub) { return s.find(sub) != std::string::npos; };
-    if (has("damped")) return "damped_sine";
-    if (has("sin")) return "sinusoidal";
-    if (has("trap") || has("trapez")) return "ramped_square";
-    if (has("triang") || has("tri")) return "triangle";
-    if (has("super")) return "superpulse";
-    if (has("tang")) return "tangential";
-    if (has("parab")) return "parabola";
-    if (has("bezier")) return "bezier";
-    if (has("sigm")) return "sigmoid";
-    if (has("gauss")) return "gaussian";
-    if (has("exp")) return "exponential";
-    if (has("lut") || has("custom")) return "lut";
-    return "sinusoidal";
-}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 // functions below per simulation step. No evaluation allocates.
 //
 // Each parameter struct's member defaults are the values the window uses when a control's
-// text is not a number. Guards against non-positive durations, periods and frequencies are
+// text is not a number; they come from the pattern registry. Guards against non-positive durations, periods and frequencies are
 // applied inside the evaluation functions, so a struct filled with any numbers is safe.
 // Times in the shape structs are milliseconds, levels amperes, t is simulated seconds.
 #include <algorithm>
@@ -19,6 +19,7 @@
 
 #include "common/Clamp.h"
 #include "common/Fixed4.h"
+#include "patterns/PatternRegistry.h"
 
 // ---------------------------------------------------------------------------------------------
 // Small helpers
@@ -31,16 +32,17 @@ double Frac(double x);       // x minus its integer part (same sign as x)
 
 // Sinusoidal tab (also the shape of every tab without one of its own).
 struct TSineParams {
-    double Min = 0.4;
-    double Max = 2;
-    double FreqHz = 3;
+    double Min = PatternFallback("EdSineMin");
+    double Max = PatternFallback("EdSineMax");
+    double FreqHz = PatternFallback("EdSineF");
 };
 double SineAt(const TSineParams& p, double tSec);
 
 // Superpulse: base, rise, top (with a super-top window), fall, gap. Negative times count as 0.
 struct TSuperpulseParams {
-    double BaseA = 1, TopA = 3, SuperA = 4;
-    double BaseMs = 50, RiseMs = 10, TopMs = 150, FallMs = 10, GapMs = 0, SuperMs = 20;
+    double BaseA = PatternFallback("EdBaseA"), TopA = PatternFallback("EdTopA"), SuperA = PatternFallback("edSprTopA");
+    double BaseMs = PatternFallback("EdBase"), RiseMs = PatternFallback("EdRise"), TopMs = PatternFallback("EdTop");
+    double FallMs = PatternFallback("EdFall"), GapMs = PatternFallback("EdGap"), SuperMs = PatternFallback("edSprTop");
     bool Soft = true;  // "Soft edges": cosine edges and a parabolic super bump over the whole top
 };
 double SuperpulseAt(const TSuperpulseParams& p, double tSec);
@@ -52,9 +54,11 @@ enum class TTanProfile { Power, Smoothstep, Exp, Sigmoid };  // Power covers "li
 // anything else is the power profile.
 TTanProfile TanProfileFromText(std::string_view text);
 struct TTangentialParams {
-    double BaseA = 0, PeakA = 3;
-    double RiseMs = 40, HoldMs = 5, FallMs = 40;  // negative times count as 0
-    double K = 1.5;                               // 1 when not positive
+    double BaseA = PatternFallback("EdTanBase"), PeakA = PatternFallback("EdTanPeak");
+    // Negative times count as 0.
+    double RiseMs = PatternFallback("EdTanRise"), HoldMs = PatternFallback("EdTanHold");
+    double FallMs = PatternFallback("EdTanFall");
+    double K = PatternFallback("CbTanK");  // 1 when not positive
     TTanProfile Profile = TTanProfile::Power;
 };
 double TangentialAt(const TTangentialParams& p, double tSec);
@@ -62,17 +66,18 @@ double TangentialPeriodSec(const TTangentialParams& p);
 
 // Parabola: (2ph)^Curv up to mid-period, mirrored down.
 struct TParabolaParams {
-    double I0 = 2, I1 = 3;
-    double DurMs = 200;  // 200 when not positive
-    double Curv = 0.2;   // 1 when not positive
+    double I0 = PatternFallback("EdParaI0"), I1 = PatternFallback("EdParaI1");
+    double DurMs = PatternFallback("EdParaDur");  // 200 when not positive
+    double Curv = PatternFallback("EdParaCurv");  // 1 when not positive
 };
 double ParabolaAt(const TParabolaParams& p, double tSec);
 double ParabolaPeriodSec(const TParabolaParams& p);
 
 // Trapezoid: rise, top, fall, bottom; each time not positive becomes 1 ms.
 struct TTrapezoidParams {
-    double BaseA = 0, TopA = 60;
-    double RiseMs = 200, TopMs = 200, FallMs = 200, BottomMs = 200;
+    double BaseA = PatternFallback("EdTrapBaseA"), TopA = PatternFallback("EdTrapTopA");
+    double RiseMs = PatternFallback("EdTrapRise"), TopMs = PatternFallback("EdTrapTopMs");
+    double FallMs = PatternFallback("EdTrapFall"), BottomMs = PatternFallback("EdTrapBottomMs");
     // The preview places the phase boundaries on the period rounded to whole milliseconds
     // (the period itself stays exact) and guards its ramps with 1e-6 instead of 1e-9.
     bool WholeMsBoundaries = false;
@@ -89,10 +94,18 @@ double TrapezoidPeriodSec(const TTrapezoidParams& p);
 
 // Bezier over the y values of the point list, evaluated by de Casteljau.
 struct TBezierParams {
-    double DurMs = 2000;
-    double ScaleMin = 2, ScaleMax = 5;
-    double DurFallbackMs = 2000;  // used when DurMs is not positive (the preview uses 200)
-    std::vector<double> Y;        // control values; fewer than 2 gives ScaleMin
+    double DurMs = PatternFallback("EdBezDur");
+    double ScaleMin = PatternFallback("EdBezScaleMin"), ScaleMax = PatternFallback("EdBezScaleMax");
+    double DurFallbackMs = PatternFallback("EdBezDur");  // used when DurMs is not positive
+    std::vector<double> Y;  // control values; fewer than 2 gives ScaleMin
+    // The preview's values for unreadable edits (a shorter cycle, a wider scale).
+    static TBezierParams PreviewDefaults() {
+        TBezierParams p;
+        p.DurMs = p.DurFallbackMs = PatternPreviewFallback("EdBezDur");
+        p.ScaleMin = PatternPreviewFallback("EdBezScaleMin");
+        p.ScaleMax = PatternPreviewFallback("EdBezScaleMax");
+        return p;
+    }
 };
 // Numbers of a point text: maximal runs of digits, '+', '-', '.', 'E', 'e', each read with
 // the window's lenient reader; runs that are not numbers are dropped.
@@ -105,10 +118,11 @@ double BezierPeriodSec(const TBezierParams& p);
 
 // Damped sine: mid + amp * e^(-tl/tau) * sin(2 pi F tl + phase).
 struct TDampedSineParams {
-    double Min = 0, Max = 60;
-    double FreqHz = 3;     // 1 when not positive
-    double PhaseDeg = 0;
-    double TauSec = 0.5;   // the run passes the tab's milliseconds / 1000; 0.001 when <= 1e-6
+    double Min = PatternFallback("EdDampMin"), Max = PatternFallback("EdDampMax");
+    double FreqHz = PatternFallback("EdDampF");  // 1 when not positive
+    double PhaseDeg = PatternFallback("EdDampPhase");
+    // The run passes the tab's milliseconds / 1000; 0.001 when <= 1e-6.
+    double TauSec = PatternFallback("EdDampTau") / 1000;
     // The run restarts the decay every period and limits the value to [Min, Max]; the preview
     // lets the decay run over the whole window and does not limit it.
     bool RestartEachPeriod = true;
@@ -124,34 +138,35 @@ double DampedSineAt(const TDampedSineParams& p, double tSec);
 
 // Triangle: Mode is the mode combo's item index: 0 "up", 1 "down", 2 "updown", other "downup".
 struct TTriangleParams {
-    double Min = 0, Max = 60;
-    double RiseMs = 200, FallMs = 200;  // 1 when not positive
+    double Min = PatternFallback("EdTriMin"), Max = PatternFallback("EdTriMax");
+    // 1 when not positive.
+    double RiseMs = PatternFallback("EdTriRiseMs"), FallMs = PatternFallback("EdTriFallMs");
     int Mode = 0;
 };
 double TriangleAt(const TTriangleParams& p, double tSec);
 double TrianglePeriodSec(const TTriangleParams& p);
 
 struct TSigmoidParams {
-    double DurMs = 200;  // 200 when not positive
-    double I0 = 0, I1 = 60;
-    double K = 10;       // 1 when not positive
+    double DurMs = PatternFallback("EdSigDur");  // 200 when not positive
+    double I0 = PatternFallback("EdSigI0"), I1 = PatternFallback("EdSigI1");
+    double K = PatternFallback("EdSigK");  // 1 when not positive
 };
 double SigmoidAt(const TSigmoidParams& p, double tSec);
 double SigmoidPeriodSec(const TSigmoidParams& p);
 
 struct TGaussianParams {
-    double DurMs = 200;  // 200 when not positive
-    double Min = 0, Max = 60;
-    double Mu = 0.5;
-    double Sigma = 0.15;  // 0.001 when <= 1e-6
+    double DurMs = PatternFallback("EdGauDur");  // 200 when not positive
+    double Min = PatternFallback("EdGauMin"), Max = PatternFallback("EdGauMax");
+    double Mu = PatternFallback("EdGauMu");
+    double Sigma = PatternFallback("EdGauSigma");  // 0.001 when <= 1e-6
 };
 double GaussianAt(const TGaussianParams& p, double tSec);
 double GaussianPeriodSec(const TGaussianParams& p);
 
 struct TExponentialParams {
-    double DurMs = 200;  // 200 when not positive
-    double I0 = 0, I1 = 60;
-    double K = 5;        // exactly 0 becomes 1; negative K is allowed
+    double DurMs = PatternFallback("EdExpDur");  // 200 when not positive
+    double I0 = PatternFallback("EdExpI0"), I1 = PatternFallback("EdExpI1");
+    double K = PatternFallback("EdExpK");  // exactly 0 becomes 1; negative K is allowed
 };
 double ExponentialAt(const TExponentialParams& p, double tSec);
 double ExponentialPeriodSec(const TExponentialParams& p);
@@ -171,17 +186,13 @@ inline double ResolveLutCycleMs(double templateCycleMs, double durEditMs) {
 double ChemLutAtTime(const TChemLutParams& p, double tSec);
 
 // CC/CV reference: the set point for every time. The window passes the "Current Set Point"
-// edit read leniently with default 1.
+// edit read leniently.
 struct TCcCvParams {
-    double CcA = 1;
+    double CcA = PatternFallback("edtCC_A");
 };
 double CalcCC_CV_Current(const TCcCvParams& p, double tSec);
 
 // One cached pattern: the kind chosen by the active tab and every shape's parameters.
-enum class TPatternKind {
-    Sine, Superpulse, Tangential, Parabola, Trapezoid, Bezier, DampedSine,
-    Triangle, Sigmoid, Gaussian, Exponential, ChemLut, CcCv
-};
 struct TRawPattern {
     TPatternKind Kind = TPatternKind::Sine;
     TSineParams Sine;
@@ -201,10 +212,6 @@ struct TRawPattern {
 double RawPatternAt(const TRawPattern& p, double tSec);
 // RawPatternAt at n times t[0..n) into out[0..n).
 void RawPatternBlock(const TRawPattern& p, const double* t, double* out, int n);
-
-// Pattern type name for a pattern tab's caption ("Superpulse" -> "superpulse",
-// "Trapezoid" -> "ramped_square", the CC_CV tab and unknown captions -> "sinusoidal").
-std::string PatternTypeFromCaption(std::string_view caption);
 
 // ---------------------------------------------------------------------------------------------
 // I-step schedule, ramp, lag, rescaling

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "common/Clamp.h"
 #include "common/Exceptions.h"
 #include "common/Rounding.h"
 #include "common/StrUtil.h"
@@ -12,12 +13,11 @@
 #include "docs/uPatternJson.h"
 #include "docs/uSimJson.h"
 #include "docs/uWqFacade.h"
+#include "patterns/PatternRegistry.h"
 
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-double NonNegative(double x) { return x > 0 ? x : 0.0; }  // NaN counts as 0
 
 struct TGrid {
     double fs;
@@ -63,6 +63,10 @@ double Ease(TEaseKind kind, double x) {
     return x;
 }
 
+// The document's shapes are fixed curves over one period, scaled between the document's two
+// levels; they share only their names with the window's tabs, whose shapes (sim/PatternShapes)
+// take each tab's own settings. A document knows none of those settings, so its wave cannot
+// come from the tabs' engine without changing every document's wave.
 enum class TShapeKind { Triangle, Tanh, Parabola, Sigmoid, Gauss, DampedSine, Exp, Sine };
 
 TShapeKind ShapeKindOf(std::string_view shape) {
@@ -115,7 +119,7 @@ void ApplySimGlobalRamp(std::vector<double>& A, const TSimRoot& Sim) {
     if (n == 0 || !Sim.FTimebase) return;
     const double fs = SampleRate(*Sim.FTimebase);
     auto fadeLength = [&](double seconds) {
-        int64_t k = RoundHalfEven(NonNegative(seconds) * fs);
+        int64_t k = RoundHalfEven(NonNeg(seconds) * fs);
         return k > 0 ? std::min(n, size_t(k)) : size_t(0);
     };
     const size_t nIn = fadeLength(Sim.FTimebase->FRampInS);
@@ -135,9 +139,9 @@ std::vector<double> SynthesizeSinusoidal(const TPatternRoot& Pattern, const TSim
     std::vector<double> a(g.n, icc);
     const TMicroComponent* mc = body.FMicroComponent.get();
     if (mc && mc->FEnabled) {
-        const double f0 = NonNegative(mc->FFreqHzStart), f1 = NonNegative(mc->FFreqHzEnd);
-        const double a0 = NonNegative(mc->FAmpRatioStartPct / 100.0);
-        const double a1 = NonNegative(mc->FAmpRatioEndPct / 100.0);
+        const double f0 = NonNeg(mc->FFreqHzStart), f1 = NonNeg(mc->FFreqHzEnd);
+        const double a0 = NonNeg(mc->FAmpRatioStartPct / 100.0);
+        const double a1 = NonNeg(mc->FAmpRatioEndPct / 100.0);
         const bool zeroBased = body.FZeroBased;
         auto freqAt = [&](size_t i) { return f0 + (f1 - f0) * ((double(i) / g.fs) / g.T); };
         auto value = [&](size_t i, double sinPhi) {
@@ -193,8 +197,8 @@ std::vector<double> SynthesizeRampedSquare(const TPatternRoot& Pattern, const TS
     const double hi = body.FLevels ? body.FLevels->FIHighA : 0.0;
     const double f = body.FPulse ? body.FPulse->FFreqHz : 0.0;
     const double d = body.FPulse ? body.FPulse->FDutyPct / 100.0 : 0.0;
-    const double up = body.FRamp ? NonNegative(body.FRamp->FUpS) : 0.0;
-    const double down = body.FRamp ? NonNegative(body.FRamp->FDownS) : 0.0;
+    const double up = body.FRamp ? NonNeg(body.FRamp->FUpS) : 0.0;
+    const double down = body.FRamp ? NonNeg(body.FRamp->FDownS) : 0.0;
     const TEaseKind ease = EaseKindOf(body.FRamp ? std::string_view(body.FRamp->FShape) : std::string_view());
 
     std::vector<double> a(g.n, hi);
@@ -247,11 +251,11 @@ std::vector<double> SynthesizeShapePattern(const TPatternRoot& Pattern, const TS
     return a;  // no global fade for shapes
 }
 
-std::vector<double> BuildReferenceWave(const TPatternRoot* Pattern, const TSimRoot* Sim, const TCalRoot* /*Cal*/) {
+std::vector<double> BuildReferenceWave(const TPatternRoot* Pattern, const TSimRoot* Sim) {
     if (!Pattern || !Pattern->FPattern || !Sim || !Sim->FTimebase) return {};
     const std::string kind = LowerCase(Trim(Pattern->FPattern->FType));
-    if (kind == "sinusoidal") return SynthesizeSinusoidal(*Pattern, *Sim);
-    if (kind == "ramped_square" || kind == "trapezoid") return SynthesizeRampedSquare(*Pattern, *Sim);
+    if (IsPatternDocType(kind, TPatternKind::Sine)) return SynthesizeSinusoidal(*Pattern, *Sim);
+    if (IsPatternDocType(kind, TPatternKind::Trapezoid)) return SynthesizeRampedSquare(*Pattern, *Sim);
     if (!kind.empty()) return SynthesizeShapePattern(*Pattern, *Sim, kind);
 
     // No kind: a constant wave at the base current, T not raised, at least one sample.
@@ -265,6 +269,8 @@ std::vector<double> BuildRefWaveFromFiles(const TWqFacade& Docs, TSimRoot* Sim) 
     if (!Sim) return {};
     TWqFacade::NormalizeSim(Sim);
     auto pattern = Docs.LoadPattern(Sim->FRefs->FPatternFile);
-    auto cal = Docs.LoadCal(Sim->FRefs->FCalFile);
-    return BuildReferenceWave(pattern.get(), Sim, cal.get());
+    // The wave does not depend on the calibration; it is still loaded so that a session whose
+    // calibration file is missing or broken fails here as its run would.
+    Docs.LoadCal(Sim->FRefs->FCalFile);
+    return BuildReferenceWave(pattern.get(), Sim);
 }

@@ -8,7 +8,6 @@
 
 class TPatternRoot;
 class TSimRoot;
-class TCalRoot;
 class TWqFacade;
 
 // fs is at least this (Hz); the generators use at least kMinWaveDurationS seconds.
@@ -18,11 +17,11 @@ inline constexpr double kMinWaveDurationS = 0.1;
 // (one hour at 1 kHz is 3.6 million samples).
 inline constexpr int64_t kMaxReferenceSamples = 100'000'000;
 
-// Empty when the pattern, its body, the session or its time base is missing. The
-// calibration document is accepted for the callers' sake and not used.
-std::vector<double> BuildReferenceWave(const TPatternRoot* Pattern, const TSimRoot* Sim, const TCalRoot* Cal);
-// The session normalised in place, then the wave of the pattern and calibration documents
-// it names, loaded through Docs (whose errors propagate); empty for a null session.
+// Empty when the pattern, its body, the session or its time base is missing.
+std::vector<double> BuildReferenceWave(const TPatternRoot* Pattern, const TSimRoot* Sim);
+// The session normalised in place, then the wave of the pattern document it names, loaded
+// through Docs with its calibration document (whose errors propagate); empty for a null
+// session.
 std::vector<double> BuildRefWaveFromFiles(const TWqFacade& Docs, TSimRoot* Sim);
 
 std::vector<double> SynthesizeSinusoidal(const TPatternRoot& Pattern, const TSimRoot& Sim);

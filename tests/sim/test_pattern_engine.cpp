@@ -69,7 +69,7 @@ TEST(ReferenceWave, SampleCountIsRoundedHalfToEvenWithGuards) {
         {"", 1000, -5, 1},
     };
     for (const auto& c : cases) {
-        auto w = BuildReferenceWave(Pattern(c.type).get(), Session(c.fs, c.T).get(), nullptr);
+        auto w = BuildReferenceWave(Pattern(c.type).get(), Session(c.fs, c.T).get());
         EXPECT_EQ(w.size(), c.n) << c.type << " fs=" << c.fs << " T=" << c.T;
     }
 }
@@ -77,33 +77,33 @@ TEST(ReferenceWave, SampleCountIsRoundedHalfToEvenWithGuards) {
 TEST(ReferenceWave, MissingPartsGiveAnEmptyWaveAndHugeWavesAreRefused) {
     auto p = Pattern("sinusoidal");
     auto s = Session(1000, 1);
-    EXPECT_TRUE(BuildReferenceWave(nullptr, s.get(), nullptr).empty());
-    EXPECT_TRUE(BuildReferenceWave(p.get(), nullptr, nullptr).empty());
+    EXPECT_TRUE(BuildReferenceWave(nullptr, s.get()).empty());
+    EXPECT_TRUE(BuildReferenceWave(p.get(), nullptr).empty());
     auto noBody = Pattern("sinusoidal");
     noBody->FPattern.reset();
-    EXPECT_TRUE(BuildReferenceWave(noBody.get(), s.get(), nullptr).empty());
+    EXPECT_TRUE(BuildReferenceWave(noBody.get(), s.get()).empty());
     auto noTimebase = Session(1000, 1);
     noTimebase->FTimebase.reset();
-    EXPECT_TRUE(BuildReferenceWave(p.get(), noTimebase.get(), nullptr).empty());
+    EXPECT_TRUE(BuildReferenceWave(p.get(), noTimebase.get()).empty());
 
-    EXPECT_THROW(BuildReferenceWave(p.get(), Session(1e6, 1e6).get(), nullptr), Exception);
-    EXPECT_THROW(BuildReferenceWave(Pattern("").get(), Session(1e300, 1e300).get(), nullptr), Exception);
+    EXPECT_THROW(BuildReferenceWave(p.get(), Session(1e6, 1e6).get()), Exception);
+    EXPECT_THROW(BuildReferenceWave(Pattern("").get(), Session(1e300, 1e300).get()), Exception);
 }
 
 TEST(ReferenceWave, KindSelectsTheGenerator) {
     auto s = Session(100, 2, 0.5, 0.5);
     auto sq = Square(0, 50, 5, 50, 0.01, 0.01);
     sq->FPattern->FType = "  Trapezoid ";
-    EXPECT_EQ(BuildReferenceWave(sq.get(), s.get(), nullptr), SynthesizeRampedSquare(*sq, *s));
+    EXPECT_EQ(BuildReferenceWave(sq.get(), s.get()), SynthesizeRampedSquare(*sq, *s));
     auto sin = Pattern(" SINUSOIDAL");
-    EXPECT_EQ(BuildReferenceWave(sin.get(), s.get(), nullptr), SynthesizeSinusoidal(*sin, *s));
+    EXPECT_EQ(BuildReferenceWave(sin.get(), s.get()), SynthesizeSinusoidal(*sin, *s));
     auto g = Pattern("Gauss");
-    EXPECT_EQ(BuildReferenceWave(g.get(), s.get(), nullptr), SynthesizeShapePattern(*g, *s, "gauss"));
+    EXPECT_EQ(BuildReferenceWave(g.get(), s.get()), SynthesizeShapePattern(*g, *s, "gauss"));
 
     auto constant = Pattern("");
-    EXPECT_EQ(BuildReferenceWave(constant.get(), s.get(), nullptr), std::vector<double>(200, 60.0));
+    EXPECT_EQ(BuildReferenceWave(constant.get(), s.get()), std::vector<double>(200, 60.0));
     constant->FPattern->FBaseProfile.reset();
-    EXPECT_EQ(BuildReferenceWave(constant.get(), s.get(), nullptr), std::vector<double>(200, 1.0));
+    EXPECT_EQ(BuildReferenceWave(constant.get(), s.get()), std::vector<double>(200, 1.0));
 }
 
 TEST(Sinusoidal, MicroComponentFollowsFrequencyAndAmplitudeSweeps) {

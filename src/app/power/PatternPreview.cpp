@@ -77,9 +77,9 @@ bool ReadLutPreview(const TFormPreview& f, TLutPreview& lut) {
         lut.Hi = f.FChemImax;
         cycleMs = f.FChemCycleMs;
     } else {
-        lut.Lo = EditFLocale(f.EdLUTMin, 3);
-        lut.Hi = EditFLocale(f.EdLUTMax, 5);
-        cycleMs = EditFLocale(f.EdLUTDur, 200);
+        lut.Lo = EditFLocale(f.EdLUTMin, PatternPreviewFallback("EdLUTMin"));
+        lut.Hi = EditFLocale(f.EdLUTMax, PatternPreviewFallback("EdLUTMax"));
+        cycleMs = EditFLocale(f.EdLUTDur, PatternPreviewFallback("EdLUTDur"));
     }
     if (!(cycleMs > 0)) cycleMs = 200;
     lut.PeriodSec = cycleMs / 1000;
@@ -101,22 +101,7 @@ bool ReadPointLists(const TFormPreview& f, TRawPattern& p, TLutPreview& lut) {
 
 // The label under the tab that shows the preview's range.
 TLabel* CaptionLabel(const TFormPreview& f, TPatternKind kind) {
-    switch (kind) {
-        case TPatternKind::Sine: return f.lblsineavg;
-        case TPatternKind::Superpulse: return f.lblSuperAvgI;
-        case TPatternKind::Tangential: return f.lblTangAvgI;
-        case TPatternKind::Parabola: return f.lblParapAvgI;
-        case TPatternKind::Trapezoid: return f.lblTrapAvgI;
-        case TPatternKind::Bezier: return f.lblBezierAvgI;
-        case TPatternKind::Sigmoid: return f.lblSigmoidAvgI;
-        case TPatternKind::Gaussian: return f.lblGaussianAvgI;
-        case TPatternKind::DampedSine: return f.lblDampedAvgI;
-        case TPatternKind::Exponential: return f.lblExpAvgI;
-        case TPatternKind::Triangle: return f.lblTriangleAvgI;
-        case TPatternKind::CcCv: return f.lblsineavg;
-        case TPatternKind::ChemLut: return f.lblCustomAvgI;
-    }
-    return nullptr;
+    return f.Find<TLabel>(PatternKindInfo(kind).AvgLabel);
 }
 }  // namespace
 

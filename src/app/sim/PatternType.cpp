@@ -7,6 +7,7 @@
 #include "common/NumParse.h"
 #include "common/StrUtil.h"
 #include "docs/uPatternJson.h"
+#include "patterns/PatternRegistry.h"
 
 void TFormPreview::ApplyUIToPatternType(TPatternRoot& Pattern) const {
     if (!Pattern.FPattern || !PcParams) return;
@@ -26,21 +27,21 @@ void TFormPreview::ApplyUIToPatternValues(TPatternRoot& Pattern) const {
         if (ramp && !body->FRamp) body->FRamp = std::make_unique<TRamped>();
     };
 
-    const std::string type = Trim(body->FType);
-    if (SameText(type, "sinusoidal")) {
+    const std::string& type = body->FType;
+    if (IsPatternDocType(type, TPatternKind::Sine)) {
         ensureParts(false);
         double lo, hi, freq;
         GetSineParamsFromUI(lo, hi, freq);
         body->FLevels->FILowA = lo;
         body->FLevels->FIHighA = hi;
         body->FPulse->FFreqHz = freq;
-    } else if (SameText(type, "ramped_square") || SameText(type, "trapezoid")) {
-        const double base = EditF(EdTrapBaseA, 0);
-        const double top = EditF(EdTrapTopA, 5);
-        const double rise = std::max(EditF(EdTrapRise, 10), 0.0);
-        const double topMs = std::max(EditF(EdTrapTopMs, 150), 0.0);
-        const double fall = std::max(EditF(EdTrapFall, 10), 0.0);
-        const double bottom = std::max(EditF(EdTrapBottomMs, 50), 0.0);
+    } else if (IsPatternDocType(type, TPatternKind::Trapezoid)) {
+        const double base = EditF(EdTrapBaseA, PatternDocFallback("EdTrapBaseA"));
+        const double top = EditF(EdTrapTopA, PatternDocFallback("EdTrapTopA"));
+        const double rise = std::max(EditF(EdTrapRise, PatternDocFallback("EdTrapRise")), 0.0);
+        const double topMs = std::max(EditF(EdTrapTopMs, PatternDocFallback("EdTrapTopMs")), 0.0);
+        const double fall = std::max(EditF(EdTrapFall, PatternDocFallback("EdTrapFall")), 0.0);
+        const double bottom = std::max(EditF(EdTrapBottomMs, PatternDocFallback("EdTrapBottomMs")), 0.0);
         double period = rise + topMs + fall + bottom;
         if (period <= 0) period = 1;
         ensureParts(true);

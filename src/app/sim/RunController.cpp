@@ -169,14 +169,16 @@ TFormPreview::TRunDocuments TFormPreview::LoadRunDocuments() {
     TWqFacade::NormalizeSim(d.Sim.get());
     auto pattern = facade.LoadPattern(d.Sim->FRefs->FPatternFile);
     d.Chem = facade.LoadChem(d.Sim->FRefs->FChemFile);
-    auto defaults = facade.LoadDefaults(d.Sim->FRefs->FDefaultsFile);
-    auto cal = facade.LoadCal(d.Sim->FRefs->FCalFile);
+    // The defaults and the calibration shape nothing of the run; loading them checks that
+    // the documents the session names are there and readable, as Start always has.
+    facade.LoadDefaults(d.Sim->FRefs->FDefaultsFile);
+    facade.LoadCal(d.Sim->FRefs->FCalFile);
     if (pattern->FPattern) {
         ApplyUIToPatternType(*pattern);
         ApplyUIToPatternValues(*pattern);
     }
-    d.Wave = BuildReferenceWave(pattern.get(), d.Sim.get(), cal.get());
-    return d;  // pattern, defaults and calibration end with Start
+    d.Wave = BuildReferenceWave(pattern.get(), d.Sim.get());
+    return d;  // the pattern ends with Start
 }
 
 void TFormPreview::ReplacePreviousRun(TRunDocuments&& docs, double packSecs) {
