@@ -3,12 +3,29 @@
 #include "app/TFormPreview.h"
 
 void TFormPreview::CreateRightPanel(TWinControl* parent) {
+    CreateModePanel(parent);
+
+    PageControlPS = Make<TPageControl>(parent, "PageControlPS");
+    for (int n = 1; n <= 4; ++n) CreatePSTab(n);
+    TabPS1 = PageControlPS->Pages(0);
+    TabPS2 = PageControlPS->Pages(1);
+    TabPS3 = PageControlPS->Pages(2);
+    TabPS4 = PageControlPS->Pages(3);
+
+    pcPack = Make<TPageControl>(parent, "pcPack");
+    CreatePackTab();
+    CreateChargeTab();
+    pcPack->SetActivePage(TapCharge);
+
+    CreateTempPanel(parent);
+    CreatePackCharts(parent);
+}
+
+void TFormPreview::CreateModePanel(TWinControl* parent) {
     pnWQCMode = Make<TPanel>(parent, "pnWQCMode");
     pnWQCMode->Layout = TLayoutKind::Grid;
     pnWQCMode->Columns = 2;
-    lblWQCMode = Make<TLabel>(pnWQCMode, "lblWQCMode");
-    lblWQCMode->SetCaption("WQC Mode:");
-    cbWQCMode = Make<TComboBox>(pnWQCMode, "cbWQCMode");
+    cbWQCMode = MakeChoice(pnWQCMode, "cbWQCMode", "WQC Mode:", &lblWQCMode, "lblWQCMode");
     cbWQCMode->Style = TComboStyle::DropDownList;
     cbWQCMode->Items().Assign(
         {"WQC Pulsed - Mega Charge", "WQC Grid Decoupling - Grid flat", "Mega Charge Aggressive (High C-rate)"});
@@ -23,27 +40,15 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     edtMegaC->SetVisible(false);
     edtMegaC->Numeric = true;
     lblMegaC->FocusControl = edtMegaC;
+}
 
-    PageControlPS = Make<TPageControl>(parent, "PageControlPS");
-    for (int n = 1; n <= 4; ++n) CreatePSTab(n);
-    TabPS1 = PageControlPS->Pages(0);
-    TabPS2 = PageControlPS->Pages(1);
-    TabPS3 = PageControlPS->Pages(2);
-    TabPS4 = PageControlPS->Pages(3);
-
-    pcPack = Make<TPageControl>(parent, "pcPack");
+void TFormPreview::CreatePackTab() {
     TapPack = Make<TTabSheet>(pcPack, "TapPack", "Pack");
     TapPack->Layout = TLayoutKind::Grid;
     TapPack->Columns = 2;
-    lblMake = Make<TLabel>(TapPack, "lblMake");
-    lblMake->SetCaption("Make");
-    cbMake = Make<TComboBox>(TapPack, "cbMake");
-    lblModel = Make<TLabel>(TapPack, "lblModel");
-    lblModel->SetCaption("Model");
-    cbModel = Make<TComboBox>(TapPack, "cbModel");
-    lblVariant = Make<TLabel>(TapPack, "lblVariant");
-    lblVariant->SetCaption("Variant");
-    cbVariant = Make<TComboBox>(TapPack, "cbVariant");
+    cbMake = MakeChoice(TapPack, "cbMake", "Make", &lblMake, "lblMake");
+    cbModel = MakeChoice(TapPack, "cbModel", "Model", &lblModel, "lblModel");
+    cbVariant = MakeChoice(TapPack, "cbVariant", "Variant", &lblVariant, "lblVariant");
     TLabel* lblPackId = Make<TLabel>(TapPack, "lbl_edPackId");
     lblPackId->SetCaption("Pack ID");
     edPackId = Make<TEdit>(TapPack, "edPackId");
@@ -56,8 +61,10 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     // room, so the charts below keep their place while a template is loaded.
     CreateTemplateIndicator(TapPack);
     pnTemplate->ColumnSpan = 2;
+}
 
-    // Two settings a row and the buttons in pairs: the panel keeps its charts in view.
+// Two settings a row and the buttons in pairs: the panel keeps its charts in view.
+void TFormPreview::CreateChargeTab() {
     TapCharge = Make<TTabSheet>(pcPack, "TapCharge", "Charge");
     TapCharge->Layout = TLayoutKind::Grid;
     TapCharge->Columns = 4;
@@ -83,8 +90,9 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     MemoAIStatus->VerticalScrollBar = false;
     MemoAIStatus->ColumnSpan = 4;
     MemoAIStatus->Height = 50;
-    pcPack->SetActivePage(TapCharge);
+}
 
+void TFormPreview::CreateTempPanel(TWinControl* parent) {
     pnTemp = Make<TPanel>(parent, "pnTemp");
     pnTemp->Layout = TLayoutKind::Grid;
     pnTemp->Columns = 4;
@@ -94,8 +102,10 @@ void TFormPreview::CreateRightPanel(TWinControl* parent) {
     chT->Height = 150;
     chT->ColumnSpan = 4;
     serTemp = MakeSeries(chT, "serTemp", "serTemp", clDefault);
+}
 
-    // The pack's two curves side by side: open-circuit voltage and charge power.
+// The pack's two curves side by side: open-circuit voltage and charge power.
+void TFormPreview::CreatePackCharts(TWinControl* parent) {
     pnPackCharts = Make<TPanel>(parent, "pnPackCharts");
     pnPackCharts->Layout = TLayoutKind::Horizontal;
     chOCV = Make<TChart>(pnPackCharts, "chOCV");
@@ -130,8 +140,7 @@ void TFormPreview::CreatePSTab(int n) {
     cbPSEnable[i]->ColumnSpan = 2;
 
     static const char* const sourceNames[4] = {"ComboBox1", "ComboBox2", "cbPS3Source", "cbPS4Source"};
-    Make<TLabel>(tab, std::string("lbl_") + sourceNames[i])->SetCaption("Source Type");
-    cbPSSource[i] = Make<TComboBox>(tab, sourceNames[i]);
+    cbPSSource[i] = MakeChoice(tab, sourceNames[i], "Source Type");
     cbPSSource[i]->Items().Assign({"Grid", "BESS'", "Generator", "PV"});
     cbPSSource[i]->SetText("Grid");
 
@@ -142,8 +151,7 @@ void TFormPreview::CreatePSTab(int n) {
     edPSPhase[i] = MakeSetting(tab, "edPS" + s + "Phase", phaseCaptions[i], phases[i]);
     edPSIMax[i] = MakeSetting(tab, "edPS" + s + "IMax", "I max (clamp)", "0");
     edPSVMax[i] = MakeSetting(tab, "edPS" + s + "VMax", "V max (clamp)", "0");
-    Make<TLabel>(tab, "lbl_cbPS" + s + "Mode")->SetCaption("Mode");
-    cbPSMode[i] = Make<TComboBox>(tab, "cbPS" + s + "Mode");
+    cbPSMode[i] = MakeChoice(tab, "cbPS" + s + "Mode", "Mode");
     cbPSMode[i]->Items().Assign({"Follow Target", "Base Only", "Micro Only", "Hybrid"});
     cbPSMode[i]->SetText("Follow Target");
     edPSResp[i] = MakeSetting(tab, "edPS" + s + "Resp", n == 1 ? "PS Responce Time (ms)" : "PS responce time (ms)", "0");

@@ -75,6 +75,14 @@ TEdit* TFormPreview::MakeSetting(TWinControl* parent, const std::string& name, c
     return e;
 }
 
+TComboBox* TFormPreview::MakeChoice(TWinControl* parent, const std::string& name, const std::string& caption,
+                                    TLabel** label, const std::string& labelName) {
+    auto* l = Make<TLabel>(parent, labelName.empty() ? "lbl_" + name : labelName);
+    l->SetCaption(caption);
+    if (label) *label = l;
+    return Make<TComboBox>(parent, name);
+}
+
 TButton* TFormPreview::MakeButton(TWinControl* parent, const std::string& name, const std::string& caption) {
     auto* b = Make<TButton>(parent, name);
     b->SetCaption(caption);

@@ -595,6 +595,9 @@ private:
     // An edit with its caption label ("lbl_<name>" unless the label has a name of its own).
     TEdit* MakeSetting(TWinControl* parent, const std::string& name, const std::string& caption,
                        const std::string& startText, TLabel** label = nullptr, const std::string& labelName = "");
+    // A combo with its caption label, named as MakeSetting names it.
+    TComboBox* MakeChoice(TWinControl* parent, const std::string& name, const std::string& caption,
+                          TLabel** label = nullptr, const std::string& labelName = "");
 
     void CreateLeftPanel(TWinControl* parent);
     void CreatePatternTabs(TWinControl* parent);
@@ -603,7 +606,12 @@ private:
     void CreateTopPanel(TWinControl* parent);
     void CreateChartStack(TWinControl* parent);
     void CreateRightPanel(TWinControl* parent);
+    void CreateModePanel(TWinControl* parent);
     void CreatePSTab(int n);
+    void CreatePackTab();
+    void CreateChargeTab();
+    void CreateTempPanel(TWinControl* parent);
+    void CreatePackCharts(TWinControl* parent);
     void CreateTemplateIndicator(TWinControl* parent);
     void ApplyHints();
 
