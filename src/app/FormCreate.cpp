@@ -35,28 +35,13 @@ void TFormPreview::FormCreate() {
     FFs = 100;
     FIsRunning = false;
 
-    // Documents: seed the data folder, bind the settings snapshot, restore the last session.
-    // A data folder that cannot be written must not leave the window half set up: the
-    // rest of the start-up runs with the form's values, and Start reports what is missing.
-    FFacade = std::make_unique<TWqFacade>(TheHost().UserDataDir(), TheHost().ProgramDir());
-    try {
-        FFacade->EnsureSeedFiles();
-        FFacade->BindUI([this] { return GetUiSnapshot(); }, [this](const TUiSnapshot& s) { ApplyUiSnapshot(s); });
-        FFacade->LoadLastSessionOrDefaults();
-    } catch (const std::exception& e) {
-        OutputDebugString(std::string("FormCreate: documents not restored: ") + e.what());
-    }
+    OpenDocuments();
 
     EnsureSeries();
     auto timeLabel = [this](double v, std::string& text) { AxisTimeGetLabel(v, text); };
     chTotal->BottomAxis().OnGetLabel = timeLabel;
     chT->BottomAxis().OnGetLabel = timeLabel;
-
-    // Speed track bar: a position outside 1..150 is brought back in before it is used.
-    tbSpeed->SetRange(tbSpeed->Min(), 150);
-    if (tbSpeed->Position() < 1) tbSpeed->SetPosition(10);
-    FSpeedFactor = std::clamp(tbSpeed->Position(), 1, 150);
-    lblSpeed->SetCaption(Format("Speed: %dx", FSpeedFactor));
+    SetupSpeedBar();
 
     EnsureTempChart();
     cbJsonType->SetItemIndex(0);
@@ -67,15 +52,7 @@ void TFormPreview::FormCreate() {
     SetupAxes(0);
     tmPlay->SetEnabled(false);
 
-    // Every setting of the pattern tabs redraws the preview; this replaces the change
-    // handlers the Custom LUT edits had before. chkInterp keeps its own click handler.
-    for (int i = 0; i < PcParams->PageCount(); ++i) {
-        for (TControl* c : PcParams->Pages(i)->Controls()) {
-            if (auto* e = dynamic_cast<TEdit*>(c)) e->OnChange = [this] { EdSineChange(); };
-            else if (auto* cb = dynamic_cast<TComboBox*>(c)) cb->OnChange = [this] { EdSineChange(); };
-        }
-    }
-    chkSuperSoft->OnClick = [this] { EdSineChange(); };
+    BindPatternSettingsRedraw();
 
     GChem = TChemRoot::CreateDefaultLFP();
 
@@ -89,14 +66,7 @@ void TFormPreview::FormCreate() {
     VminLim = 0;
 
     InitStationDefaults();
-
-    cbMake->OnChange = [this] { cbMakeChange(); };
-    cbModel->OnChange = [this] { cbModelChange(); };
-    btnApplyPack->OnClick = [this] { btnApplyPackClick(); };
-    EdClampMin->OnChange = [this] { EdClampMinChange(); };
-    EdLUTDur->OnExit = [this] { EdLUTDurExit(); };
-    EdLUTMax->OnExit = [this] { EdLUTMaxExit(); };
-    EdLUTMin->OnExit = [this] { EdLUTMinExit(); };
+    BindPackAndLimitEdits();
 
     ShowHint = true;
     HintPause = 400;
@@ -108,7 +78,62 @@ void TFormPreview::FormCreate() {
     FormCreateAssistant();
 
     for (TCheckBox* cb : cbPSEnable) cb->OnClick = [this] { cbPSEnableClick(); };
+    StartChargingMode();
+    OwnerDrawPSTabs();
 
+    InitPSCharts();
+    UpdatePSTabColors();
+    BindReportHandlers();
+
+    KeyPreview = true;
+}
+
+// Documents: seed the data folder, bind the settings snapshot, restore the last session.
+// A data folder that cannot be written must not leave the window half set up: the rest of
+// the start-up runs with the form's values, and Start reports what is missing.
+void TFormPreview::OpenDocuments() {
+    FFacade = std::make_unique<TWqFacade>(TheHost().UserDataDir(), TheHost().ProgramDir());
+    try {
+        FFacade->EnsureSeedFiles();
+        FFacade->BindUI([this] { return GetUiSnapshot(); }, [this](const TUiSnapshot& s) { ApplyUiSnapshot(s); });
+        FFacade->LoadLastSessionOrDefaults();
+    } catch (const std::exception& e) {
+        OutputDebugString(std::string("FormCreate: documents not restored: ") + e.what());
+    }
+}
+
+// Speed track bar: a position outside 1..150 is brought back in before it is used.
+void TFormPreview::SetupSpeedBar() {
+    tbSpeed->SetRange(tbSpeed->Min(), 150);
+    if (tbSpeed->Position() < 1) tbSpeed->SetPosition(10);
+    FSpeedFactor = std::clamp(tbSpeed->Position(), 1, 150);
+    lblSpeed->SetCaption(Format("Speed: %dx", FSpeedFactor));
+}
+
+// Every setting of the pattern tabs redraws the preview; this replaces the change handlers
+// the Custom LUT edits had before. chkInterp keeps its own click handler.
+void TFormPreview::BindPatternSettingsRedraw() {
+    for (int i = 0; i < PcParams->PageCount(); ++i) {
+        for (TControl* c : PcParams->Pages(i)->Controls()) {
+            if (auto* e = dynamic_cast<TEdit*>(c)) e->OnChange = [this] { EdSineChange(); };
+            else if (auto* cb = dynamic_cast<TComboBox*>(c)) cb->OnChange = [this] { EdSineChange(); };
+        }
+    }
+    chkSuperSoft->OnClick = [this] { EdSineChange(); };
+}
+
+// The pack lists, Apply Pack, the lower current limit and the Custom LUT bounds.
+void TFormPreview::BindPackAndLimitEdits() {
+    cbMake->OnChange = [this] { cbMakeChange(); };
+    cbModel->OnChange = [this] { cbModelChange(); };
+    btnApplyPack->OnClick = [this] { btnApplyPackClick(); };
+    EdClampMin->OnChange = [this] { EdClampMinChange(); };
+    EdLUTDur->OnExit = [this] { EdLUTDurExit(); };
+    EdLUTMax->OnExit = [this] { EdLUTMaxExit(); };
+    EdLUTMin->OnExit = [this] { EdLUTMinExit(); };
+}
+
+void TFormPreview::StartChargingMode() {
     FMegaCRate = 1.6;
     edtMegaC->OnChange = [this] { edtMegaCChange(); };
     cbWQCMode->OnChange = [this] { cbWQCModeChange(); };
@@ -116,17 +141,13 @@ void TFormPreview::FormCreate() {
     FModeDefaulted = cbWQCMode->ItemIndex() < 0 && cbWQCMode->Items().Count() > 0;
     if (FModeDefaulted) cbWQCMode->SetItemIndex(0);
     ApplyStartMode();
+}
 
+void TFormPreview::OwnerDrawPSTabs() {
     PageControlPS->SetOwnerDraw(true);
     PageControlPS->OnDrawTab = [this](TCanvas& canvas, int tabIndex, const TRect& rect, bool active) {
         PageControlPSDrawTab(canvas, tabIndex, rect, active);
     };
-
-    InitPSCharts();
-    UpdatePSTabColors();
-    BindReportHandlers();
-
-    KeyPreview = true;
 }
 
 // The calculator and assistant commands of the pack page.

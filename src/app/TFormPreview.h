@@ -624,6 +624,13 @@ private:
     void ShowCurveStatus();
     void BindFormHandlers();
     void BindCommandButtons();
+    // Start-up steps of FormCreate, in its order.
+    void OpenDocuments();
+    void SetupSpeedBar();
+    void BindPatternSettingsRedraw();
+    void BindPackAndLimitEdits();
+    void StartChargingMode();
+    void OwnerDrawPSTabs();
     // Start-up step: the saved dist session applied; shutdown step: the set-up saved.
     void RestoreDistSession();
     void SaveDistSessionOnExit();
