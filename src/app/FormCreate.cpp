@@ -63,7 +63,6 @@ void TFormPreview::FormCreate() {
     ImaxLim = SafeStrToF(EdClampMax->Text(), 10);
     IminLim = SafeStrToF(EdClampMin->Text(), 0);
     VmaxLim = 5;
-    VminLim = 0;
 
     InitStationDefaults();
     BindPackAndLimitEdits();

@@ -222,7 +222,7 @@ public:
     int FSpeedFactor = 1;
     uint64_t FLastUiTick = 0;
     double FResponseMs = 1, FPatternHz = 1;
-    double ImaxLim = 10, IminLim = 0, VmaxLim = 5, VminLim = 0;
+    double ImaxLim = 10, IminLim = 0, VmaxLim = 5;
     static constexpr int SESSION_TRACE_LEN = TSessionTrace::Len;
     std::vector<double> FSessionT, FSessionI, FSessionV, FSessionTemp;
     int FSessionCount = 0;

@@ -213,7 +213,6 @@ void TFormPreview::ApplyRunLimits() {
         ImaxLim = EditF(EdClampMax, 10);
         IminLim = EditF(EdClampMin, 0);
         VmaxLim = 4.2;
-        VminLim = 1.0;
     }
 }
 
