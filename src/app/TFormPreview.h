@@ -285,6 +285,14 @@ public:
     void ApplyChemTemplateToUI();
     // The id of the pack a template makes (ApplyChemTemplateToUI).
     std::string TemplatePackId() const;
+    // Steps of ApplyChemTemplateToUI.
+    void ShowTemplateOnLutTab();
+    TVehiclePack TemplatePack() const;
+    void MakeTemplatePackActive(const TVehiclePack& p);
+    void ShowTemplateSummary();
+    void SetSessionLengthFromTemplate();
+    // Takes every template field from t: a template read, or the empty state of a fresh start.
+    void SetChemTemplateFields(TChemTemplateState t);
     // Back to no template, as at a fresh start: the pack it made is dropped, Apply Pack
     // uses the lists again and the preview plays the active tab.
     void UnloadChemTemplate();

@@ -21,35 +21,40 @@ bool TFormPreview::TryLoadChemTemplate(const std::string& FileName) {
     std::optional<TChemTemplateState> t = ReadChemTemplateState(FileName);
     if (!t) return false;
 
-    FChemImin = t->Imin;
-    FChemImax = t->Imax;
-    FChemCycleMs = t->CycleMs;
-    FChemLUT = std::move(t->LUT);
     FChemValid = true;
     // Every part is taken from this template, also the ones it leaves out (at their
     // defaults), so nothing of a template loaded earlier mixes into the new one.
-    FChemDomainId = t->DomainId;
-    FChemSubDomain = t->SubDomain;
-    FChemProfileName = t->ProfileName;
-    FChemPackVoltV = t->PackVoltV;
-    FChemPackKWh = t->PackKWh;
-    FChemPackCapAh = t->PackCapAh;
-    FChemSeriesCount = t->SeriesCount;
-    FChemParallelCnt = t->ParallelCnt;
-    FChemCellVNom = t->CellVNom;
-    FChemCellCapAh = t->CellCapAh;
-    FChemILimitMinA = t->ILimitMinA;
-    FChemILimitMaxA = t->ILimitMaxA;
-    FChemRampProfile = t->RampProfile;
-    FChemRampUpS = t->RampUpS;
-    FChemRampDownS = t->RampDownS;
-    FChemEstDurS = t->EstDurS;
+    SetChemTemplateFields(std::move(*t));
     FChemFileName = FileName;
     ChemTemplateChanged();
 
     DrawReferenceWave();
     InvalidateCharts();
     return true;
+}
+
+// The one place that lists the template's fields.
+void TFormPreview::SetChemTemplateFields(TChemTemplateState t) {
+    FChemImin = t.Imin;
+    FChemImax = t.Imax;
+    FChemCycleMs = t.CycleMs;
+    FChemLUT = std::move(t.LUT);
+    FChemDomainId = std::move(t.DomainId);
+    FChemSubDomain = std::move(t.SubDomain);
+    FChemProfileName = std::move(t.ProfileName);
+    FChemPackVoltV = t.PackVoltV;
+    FChemPackKWh = t.PackKWh;
+    FChemPackCapAh = t.PackCapAh;
+    FChemSeriesCount = t.SeriesCount;
+    FChemParallelCnt = t.ParallelCnt;
+    FChemCellVNom = t.CellVNom;
+    FChemCellCapAh = t.CellCapAh;
+    FChemILimitMinA = t.ILimitMinA;
+    FChemILimitMaxA = t.ILimitMaxA;
+    FChemRampProfile = std::move(t.RampProfile);
+    FChemRampUpS = t.RampUpS;
+    FChemRampDownS = t.RampDownS;
+    FChemEstDurS = t.EstDurS;
 }
 
 namespace {
@@ -79,15 +84,30 @@ TPackNames NamesFromProfile(const std::string& profile) {
 
 void TFormPreview::ApplyChemTemplateToUI() {
     if (!Facade().GetLastChemTemplate().Ok && !FChemValid) return;
+    ShowTemplateOnLutTab();
+    MakeTemplatePackActive(TemplatePack());
+    // The template's current limits become the clamps.
+    if (FChemILimitMinA > 0 && EdClampMin) EdClampMin->SetText(FormatFloat("0.#", FChemILimitMinA));
+    if (FChemILimitMaxA > 0 && EdClampMax) EdClampMax->SetText(FormatFloat("0.#", FChemILimitMaxA));
+    ShowTemplateSummary();
+    DrawReferenceWave();
+    InvalidateCharts();
+    SetSessionLengthFromTemplate();
+    if (cbWQCMode) ApplyWQCMode(cbWQCMode->ItemIndex());
+}
 
-    // 1. The Custom LUT tab plays the template.
+// The Custom LUT tab plays the template.
+void TFormPreview::ShowTemplateOnLutTab() {
     if (PcParams && TsCustom) PcParams->SetActivePage(TsCustom);
     if (FChemCycleMs > 0 && EdLUTDur) EdLUTDur->SetText(std::to_string(RoundHalfEven(FChemCycleMs)));
     if (EdLUTMin) EdLUTMin->SetText(FormatFloat("0.###", FChemImin));
     if (EdLUTMax) EdLUTMax->SetText(FormatFloat("0.###", FChemImax));
     if (EdLUTPoints) EdLUTPoints->SetText("(LUT loaded)");
+}
 
-    // 2. A pack from the template's pack data, else its cell data, else its current scale.
+// A pack from the template's pack data, else its cell data, else its current scale, named
+// after the template's profile.
+TVehiclePack TFormPreview::TemplatePack() const {
     Fixed4 Vn;
     if (FChemPackVoltV > 0) Vn = FChemPackVoltV;
     else if (FChemCellVNom > 0 && FChemSeriesCount >= 1) Vn = FChemCellVNom * FChemSeriesCount;
@@ -100,7 +120,6 @@ void TFormPreview::ApplyChemTemplateToUI() {
     if (FChemILimitMaxA > 0) maxKW = FChemILimitMaxA * Vn.ToDouble() / 1000;
     else if (FChemImax > 0) maxKW = FChemImax * Vn.ToDouble() / 1000;
 
-    // 3./4. It becomes the active pack.
     const TPackNames names = NamesFromProfile(FChemProfileName);
     TVehiclePack p;
     p.PackID = TemplatePackId();
@@ -111,43 +130,43 @@ void TFormPreview::ApplyChemTemplateToUI() {
     p.UsableKWh = kWh > 0 ? kWh : 24;
     p.EstMaxKW = maxKW > Fixed4(0) ? maxKW.ToDouble() : 100;
     p.ChemHint = !FChemSubDomain.empty() ? FChemSubDomain : names.Make;
+    return p;
+}
+
+// The template's pack becomes the active pack; the lists select its make and model where
+// they hold them.
+void TFormPreview::MakeTemplatePackActive(const TVehiclePack& p) {
     FActivePack = p;
     FPackLoaded = true;
     if (edPackId) edPackId->SetText(p.PackID);
-    if (const int mi = cbMake ? cbMake->Items().IndexOfText(names.Make) : -1; mi >= 0) {
+    if (const int mi = cbMake ? cbMake->Items().IndexOfText(p.Make) : -1; mi >= 0) {
         cbMake->SetItemIndex(mi);
         PopulateModelCombo(cbModel, cbMake->Text());
-        if (const int ni = cbModel ? cbModel->Items().IndexOfText(names.Model) : -1; ni >= 0) {
+        if (const int ni = cbModel ? cbModel->Items().IndexOfText(p.ModelName) : -1; ni >= 0) {
             cbModel->SetItemIndex(ni);
             PopulateVariantCombo(cbVariant, cbMake->Text(), cbModel->Text());
         }
     }
+}
 
-    // 5. The template's current limits become the clamps.
-    if (FChemILimitMinA > 0 && EdClampMin) EdClampMin->SetText(FormatFloat("0.#", FChemILimitMinA));
-    if (FChemILimitMaxA > 0 && EdClampMax) EdClampMax->SetText(FormatFloat("0.#", FChemILimitMaxA));
+// What the template says, line by line.
+void TFormPreview::ShowTemplateSummary() {
+    if (!MemoSimStats1) return;
+    std::vector<std::string> lines;
+    if (!FChemProfileName.empty()) lines.push_back("Profile: " + FChemProfileName);
+    if (!FChemDomainId.empty()) lines.push_back(Format("Domain:  %s / %s", FChemDomainId, FChemSubDomain));
+    if (FChemPackKWh > 0)
+        lines.push_back(Format("Pack:    %.0fV  %.1fkWh  %.0fAh", FChemPackVoltV, FChemPackKWh, FChemPackCapAh));
+    if (FChemSeriesCount > 0) lines.push_back(Format("Config:  %ds x %dp", FChemSeriesCount, FChemParallelCnt));
+    if (FChemILimitMaxA > 0) lines.push_back(Format("I-limit: %.0f .. %.0f A", FChemILimitMinA, FChemILimitMaxA));
+    if (FChemRampUpS > 0)
+        lines.push_back(Format("Ramp:    up=%.1fs  dn=%.1fs  [%s]", FChemRampUpS, FChemRampDownS, FChemRampProfile));
+    if (FChemEstDurS > 0) lines.push_back(Format("Est dur: %.0fs (%.1fmin)", FChemEstDurS, FChemEstDurS / 60));
+    MemoSimStats1->Lines().Assign(std::move(lines));
+}
 
-    // 6. What the template says, line by line.
-    if (MemoSimStats1) {
-        std::vector<std::string> lines;
-        if (!FChemProfileName.empty()) lines.push_back("Profile: " + FChemProfileName);
-        if (!FChemDomainId.empty()) lines.push_back(Format("Domain:  %s / %s", FChemDomainId, FChemSubDomain));
-        if (FChemPackKWh > 0)
-            lines.push_back(Format("Pack:    %.0fV  %.1fkWh  %.0fAh", FChemPackVoltV, FChemPackKWh, FChemPackCapAh));
-        if (FChemSeriesCount > 0) lines.push_back(Format("Config:  %ds x %dp", FChemSeriesCount, FChemParallelCnt));
-        if (FChemILimitMaxA > 0) lines.push_back(Format("I-limit: %.0f .. %.0f A", FChemILimitMinA, FChemILimitMaxA));
-        if (FChemRampUpS > 0)
-            lines.push_back(
-                Format("Ramp:    up=%.1fs  dn=%.1fs  [%s]", FChemRampUpS, FChemRampDownS, FChemRampProfile));
-        if (FChemEstDurS > 0) lines.push_back(Format("Est dur: %.0fs (%.1fmin)", FChemEstDurS, FChemEstDurS / 60));
-        MemoSimStats1->Lines().Assign(std::move(lines));
-    }
-
-    // 7.
-    DrawReferenceWave();
-    InvalidateCharts();
-
-    // 8. Session length from the energy to charge over the template's power.
+// Session length from the energy to charge over the template's power.
+void TFormPreview::SetSessionLengthFromTemplate() {
     const double V = FChemPackVoltV > 0                             ? FChemPackVoltV
                      : FPackLoaded && FActivePack.NominalV > 0 ? FActivePack.NominalV
                                                                     : 400;
@@ -155,16 +174,11 @@ void TFormPreview::ApplyChemTemplateToUI() {
     const double P = FChemILimitMaxA > 0 ? FChemILimitMaxA * V / 1000
                      : FActivePack.EstMaxKW > 0 ? FActivePack.EstMaxKW
                                                 : 0;
-    if (P > 0 && E > 0) {
-        const double minutes = (EditF(edTargetSOC, 80) - EditF(edInitSOC, 20)) / 100 * E / P * 60;
-        if (minutes > 0) {
-            if (EdTotalMs) EdTotalMs->SetText(FormatFloat("0.#", minutes));
-            FTotalSecs = minutes * 60;
-        }
-    }
-
-    // 9.
-    if (cbWQCMode) ApplyWQCMode(cbWQCMode->ItemIndex());
+    if (P <= 0 || E <= 0) return;
+    const double minutes = (EditF(edTargetSOC, 80) - EditF(edInitSOC, 20)) / 100 * E / P * 60;
+    if (minutes <= 0) return;
+    if (EdTotalMs) EdTotalMs->SetText(FormatFloat("0.#", minutes));
+    FTotalSecs = minutes * 60;
 }
 
 std::string TFormPreview::TemplatePackId() const {
@@ -179,19 +193,13 @@ void TFormPreview::UnloadChemTemplate() {
         FActivePack = TVehiclePack();
         FPackLoaded = false;
     }
-    // The template state as a fresh start has it.
+    // The template state as a fresh start has it: no current scale and no ramp profile,
+    // where a file that leaves them out gives 1 A and "Linear".
     FChemValid = false;
-    FChemLUT.clear();
-    FChemImin = FChemImax = FChemILimitMaxA = FChemILimitMinA = FChemCycleMs = 0;
-    FChemPackKWh = FChemPackVoltV = FChemPackCapAh = 0;
-    FChemDomainId.clear();
-    FChemSubDomain.clear();
-    FChemProfileName.clear();
-    FChemSeriesCount = 0;
-    FChemParallelCnt = 1;
-    FChemCellVNom = FChemCellCapAh = 0;
-    FChemRampProfile.clear();
-    FChemRampUpS = FChemRampDownS = FChemEstDurS = 0;
+    TChemTemplateState none;
+    none.Imax = 0;
+    none.RampProfile.clear();
+    SetChemTemplateFields(std::move(none));
     FChemFileName.clear();
     ChemTemplateChanged();
 
