@@ -114,20 +114,20 @@ void TFormPreview::LoadClaudeConfig() {
     }
 }
 
-void TFormPreview::ShowAPIKeySettings() {
-    Host& host = TheHost();
-    const std::string path = DialogIniPath();
-    const TIniFile ini = LoadIni(path);
-    const std::string fileKey = ini.ReadString("Claude", "APIKey");
-    std::string stored;
-    const TSecretStatus keyring = host.ReadSecret(kAssistantKeySecret, stored);
-    const bool keyringUp = keyring != TSecretStatus::Unavailable;
+namespace {
 
+// What the key dialog starts from: the key of the settings file, else the keyring's.
+TClaudeAPIConfig ShownSettings(const TIniFile& ini, const std::string& fileKey, TSecretStatus keyring,
+                               const std::string& stored) {
     TClaudeAPIConfig shown;
     shown.APIKey = !fileKey.empty() || keyring != TSecretStatus::Ok ? fileKey : stored;
     shown.ProxyURL = ini.ReadString("Claude", "ProxyURL");
     ReadModelAndTimeout(LoadIni(ExtraIniPath()), shown);
+    return shown;
+}
 
+// The key dialog with the settings in force; the note says where a key is kept.
+TInputForm MakeSettingsForm(const TClaudeAPIConfig& shown, const std::string& path, bool keyringUp) {
     TInputForm form;
     form.Caption = "Claude AI Settings";
     form.Prompt = std::string("Enter your Anthropic API Key:\r\n(Get a key at ") + CLAUDE_CONSOLE_HOST + ")";
@@ -140,6 +140,37 @@ void TFormPreview::ShowAPIKeySettings() {
     form.Check = [](const std::vector<TFormField>& f) {
         return CheckAssistantSettings(Trim(f[1].Value), Trim(f[2].Value), Trim(f[3].Value));
     };
+    return form;
+}
+
+// The dialog's outcome: a warning for what could not be stored, else what was saved.
+void ReportSettingsSaved(Host& host, bool keyGiven, const std::string& keyError, const std::string& otherError) {
+    if (!keyError.empty())
+        host.MessageDlg("API Key not saved: " + keyError + "\r\nIt is used until the program closes.",
+                        TMsgDlgType::Warning, mbOK);
+    else if (!otherError.empty())
+        host.MessageDlg("Assistant settings not saved: " + otherError + "\r\nThey are used until the program closes.",
+                        TMsgDlgType::Warning, mbOK);
+    else if (keyGiven)
+        host.ShowMessage("API Key saved. AI features ready.");
+    else
+        host.ShowMessage("Assistant settings saved.");
+}
+
+}  // namespace
+
+void TFormPreview::ShowAPIKeySettings() {
+    Host& host = TheHost();
+    const std::string path = DialogIniPath();
+    const TIniFile ini = LoadIni(path);
+    const std::string fileKey = ini.ReadString("Claude", "APIKey");
+    std::string stored;
+    const TSecretStatus keyring = host.ReadSecret(kAssistantKeySecret, stored);
+    const bool keyringUp = keyring != TSecretStatus::Unavailable;
+
+    const TClaudeAPIConfig shown = ShownSettings(ini, fileKey, keyring, stored);
+
+    TInputForm form = MakeSettingsForm(shown, path, keyringUp);
     if (!host.ExecuteInputForm(form)) return;
 
     const std::string key = Trim(form.Fields[0].Value);
@@ -184,16 +215,7 @@ void TFormPreview::ShowAPIKeySettings() {
     FClaudeConfig.Model = model;
     FClaudeConfig.TimeoutSec = timeout;
 
-    if (!keyError.empty())
-        host.MessageDlg("API Key not saved: " + keyError + "\r\nIt is used until the program closes.",
-                        TMsgDlgType::Warning, mbOK);
-    else if (!otherError.empty())
-        host.MessageDlg("Assistant settings not saved: " + otherError + "\r\nThey are used until the program closes.",
-                        TMsgDlgType::Warning, mbOK);
-    else if (!key.empty())
-        host.ShowMessage("API Key saved. AI features ready.");
-    else
-        host.ShowMessage("Assistant settings saved.");
+    ReportSettingsSaved(host, !key.empty(), keyError, otherError);
 }
 
 bool TFormPreview::BeginAssistantRequest(TButton* button, const std::string& status) {
