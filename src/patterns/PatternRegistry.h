@@ -243,25 +243,30 @@ constexpr const TPatternSetting* FindPatternSetting(std::string_view control) {
 
 // The values for unreadable text, looked up while compiling: a control name that no tab has
 // does not compile.
-consteval double PatternFallback(std::string_view control) {
-    const TPatternSetting* s = FindPatternSetting(control);
-    if (!s || s->Fallback != s->Fallback) throw "pattern setting without a fallback";
-    return s->Fallback;
-}
+// (The search works on references, not on a pointer tested for null: a sanitizing build does
+// not accept that test in a constant expression.)
 namespace pattern_registry_detail {
 // The setting's value in that column, the run's where the column gives none.
-consteval double OrRunValue(std::string_view control, double TPatternSetting::*column) {
-    const TPatternSetting* s = FindPatternSetting(control);
-    if (!s) throw "unknown pattern setting";
-    const double v = s->*column;
-    return v == v ? v : PatternFallback(control);
+consteval double ColumnValue(std::string_view control, double TPatternSetting::*column) {
+    for (const TPatternKindInfo& k : kPatternKinds)
+        for (const TPatternSetting& s : k.Settings)
+            if (control == s.Control) {
+                const double v = s.*column;
+                if (v == v) return v;
+                if (s.Fallback != s.Fallback) throw "pattern setting without a fallback";
+                return s.Fallback;
+            }
+    throw "unknown pattern setting";
 }
 }  // namespace pattern_registry_detail
+consteval double PatternFallback(std::string_view control) {
+    return pattern_registry_detail::ColumnValue(control, &TPatternSetting::Fallback);
+}
 consteval double PatternPreviewFallback(std::string_view control) {
-    return pattern_registry_detail::OrRunValue(control, &TPatternSetting::PreviewFallback);
+    return pattern_registry_detail::ColumnValue(control, &TPatternSetting::PreviewFallback);
 }
 consteval double PatternDocFallback(std::string_view control) {
-    return pattern_registry_detail::OrRunValue(control, &TPatternSetting::DocFallback);
+    return pattern_registry_detail::ColumnValue(control, &TPatternSetting::DocFallback);
 }
 
 // Whether a pattern document's type (trimmed, any case) is the kind's. The ramped square is
